@@ -1,0 +1,24 @@
+#pragma once
+// The ad side of the backend: the VAST documents the ad tags point at and the
+// audio they name. The game-data document builds its ad tags from these paths;
+// RegisterAdRoutes is where their handlers are added to the server.
+#include <string_view>
+
+#include "server/server_context.h"
+
+namespace httplib {
+class Server;
+}
+
+namespace pourly::server {
+
+inline constexpr std::string_view kVastRegularPath = "/vast/regular";
+inline constexpr std::string_view kVastRewardPath = "/vast/reward";
+
+// The query every ad tag carries; the game fills in the placeholders.
+inline constexpr std::string_view kAdTagQuery = "?ua={UA}&ip={IP}&cb={CB}&device_id={ADVERTISERID}";
+
+// Registers the ad endpoints. Until they exist the tags' URLs answer 404.
+void RegisterAdRoutes(httplib::Server& server, ServerContext& context);
+
+}  // namespace pourly::server

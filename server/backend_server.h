@@ -1,0 +1,72 @@
+#pragma once
+// The reference backend: game data with ad tags, top scores, score upload, IP
+// lookup and device registry over HTTP, stored in SQLite. It serves on its own
+// threads (httplib's listener and worker pool), so the game can run it
+// in-process next to its frame loop.
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+
+namespace httplib {
+class Server;
+}
+
+namespace pourly::server {
+
+class Database;
+class ScoreBoard;
+struct ServerContext;
+
+class BackendServer {
+ public:
+  struct Options {
+    std::string host = "127.0.0.1";
+    int port = 8029;  // 0: any free port
+    std::string dbPath = "pourly-server.db";
+    // Base URL for links in answers (the ad tags). Unset: taken from the
+    // request's Host header, or the listening address.
+    std::optional<std::string> publicBaseUrl;
+    // Receives one line per request; called from worker threads, so it must
+    // be thread-safe. Unset: standard error.
+    std::function<void(const std::string&)> log;
+  };
+
+  explicit BackendServer(Options options);
+  ~BackendServer();
+  BackendServer(const BackendServer&) = delete;
+  BackendServer& operator=(const BackendServer&) = delete;
+
+  // Opens the database, binds and starts serving; returns the bound port.
+  // Throws std::runtime_error when the database or the address is unusable.
+  int Start();
+
+  // Stops serving and waits for the listener; safe to call more than once.
+  void Stop();
+
+  int port() const { return port_; }
+  // "http://127.0.0.1:<port>" of the bound address.
+  std::string baseUrl() const;
+
+ private:
+  void Configure();
+  void LogRequest(const std::string& method, const std::string& path, int status,
+                  const std::string& remote) const;
+
+  Options options_;
+  std::unique_ptr<Database> db_;
+  std::unique_ptr<ScoreBoard> scores_;
+  std::unique_ptr<ServerContext> context_;
+  std::unique_ptr<httplib::Server> http_;
+  std::thread listener_;
+  std::atomic<bool> listenerDone_{false};
+  int port_ = 0;
+};
+
+// Makes a request path safe for one log line: control characters escaped,
+// long paths cut.
+std::string LoggablePath(const std::string& path);
+
+}  // namespace pourly::server

@@ -1,0 +1,33 @@
+#pragma once
+// What the route handlers share: the database, the cached score list and the
+// address under which this server can be reached.
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "server/database.h"
+#include "server/score_board.h"
+
+namespace pourly::server {
+
+struct ServerContext {
+  Database& db;
+  ScoreBoard& scores;
+  std::optional<std::string> publicBaseUrl;  // fixed base URL, when configured
+  std::string listenAuthority;               // "127.0.0.1:8029", once bound
+
+  // Base URL (scheme and authority, no trailing slash) for links in answers:
+  // the configured one, else the Host the client used when it is a plain
+  // host[:port], else the address the server listens on.
+  std::string BaseUrl(std::string_view hostHeader) const;
+};
+
+// A Host header value that is a plain host name, IPv4 or [IPv6] address with
+// an optional port, and nothing else.
+bool IsPlainAuthority(std::string_view authority);
+
+// Checks a configured base URL: http or https, a plain authority, no path.
+// Returns it without a trailing slash; throws std::invalid_argument otherwise.
+std::string CheckBaseUrl(std::string_view url);
+
+}  // namespace pourly::server

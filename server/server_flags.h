@@ -1,0 +1,28 @@
+#pragma once
+// Command-line flags of pourly-server.
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "server/backend_server.h"
+
+namespace pourly::server {
+
+class FlagError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct ServerFlags {
+  BackendServer::Options options;
+  bool help = false;
+};
+
+// --host ADDR, --port N, --db FILE (also as --flag=value), --help.
+// Throws FlagError with a one-line reason.
+ServerFlags ParseServerFlags(const std::vector<std::string>& args);
+
+inline constexpr const char* kServerUsage =
+    "usage: pourly-server [--host ADDR] [--port N] [--db FILE] [--help]";
+
+}  // namespace pourly::server
