@@ -1,0 +1,187 @@
+#pragma once
+// The engine: owns every game object, runs the frame (DESIGN "One frame", steps
+// 2 to 7), loads scenes from the build list and keeps the services the game
+// reaches through the static facades (Time, SceneManager, Input, PlayerPrefs...).
+// One engine is current at a time; tests make their own.
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <random>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+#include "platform/core/build_config.h"
+#include "platform/core/game_object.h"
+#include "platform/core/schedule.h"
+#include "platform/core/time.h"
+#include "platform/input/input.h"
+
+namespace pourly {
+
+class KeyValueStore;
+
+// A service that takes part in the frame (physics, HTTP, audio).
+class Subsystem {
+ public:
+  virtual ~Subsystem() = default;
+  virtual void FixedStep(double /*dt*/) {}
+  virtual void Deferred() {}        // after delayed calls and routines
+  virtual void BeforeSceneChange() {}
+  virtual void AfterSceneChange() {}
+};
+
+struct EngineOptions {
+  std::filesystem::path assets = POURLY_ASSETS_DIR;
+  uint32_t seed = 5489;
+  // A build list given in code (tests); otherwise assets/build.json is read.
+  std::optional<BuildConfig> build;
+};
+
+class Engine {
+ public:
+  explicit Engine(EngineOptions options = {});
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  static Engine& current();
+  static bool exists();
+
+  // One frame of `realDt` real seconds: clocks, Start, physics, Update,
+  // deferred work, end of frame.
+  void Frame(double realDt);
+
+  // Objects.
+  GameObject* CreateObject(std::string name);
+  GameObject* Instantiate(const GameObject& original, Transform* parent = nullptr);
+  void Destroy(GameObject* object);
+  void Destroy(Component* component);
+  void DestroyImmediate(GameObject* object);
+  void DestroyImmediate(Component* component);
+  void DontDestroyOnLoad(GameObject* object);
+  GameObject* FindWithTag(std::string_view tag) const;
+  std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;
+  GameObject* Find(std::string_view name) const;
+  template <class T>
+  T* FindObjectOfType() const;
+  template <class T>
+  std::vector<T*> FindObjectsOfType() const;
+  std::vector<GameObject*> rootObjects() const;
+  size_t objectCount() const;
+
+  // Scenes. LoadScene takes effect at the end of the frame; LoadSceneNow at once
+  // (hosts and tests). A scene that fails to load leaves the current one and
+  // logs why; LoadSceneNow throws instead.
+  void LoadScene(std::string name);
+  void LoadScene(int buildIndex);
+  void LoadSceneNow(const std::string& name);
+  const std::string& activeSceneName() const { return sceneName_; }
+  int activeSceneBuildIndex() const { return sceneIndex_; }
+  const BuildConfig& build() const { return build_; }
+  const std::filesystem::path& assets() const { return options_.assets; }
+  std::filesystem::path ScenePath(const std::string& name) const;
+
+  // Templates from assets/resources/<name>.json, loaded once; throws when missing.
+  GameObject* Resource(const std::string& name);
+  // Builds objects from a scene file into the current scene; returns the roots.
+  std::vector<GameObject*> LoadObjects(const std::filesystem::path& file);
+
+  Clock& clock() { return clock_; }
+  const Clock& clock() const { return clock_; }
+  Scheduler& scheduler() { return scheduler_; }
+  InputState& input() { return input_; }
+  std::mt19937& random() { return random_; }
+  void SetStore(std::shared_ptr<KeyValueStore> store) { store_ = std::move(store); }
+  KeyValueStore& store();
+
+  // The one instance of a subsystem type, made on first use.
+  template <class S>
+  S& system() {
+    auto key = std::type_index(typeid(S));
+    auto it = systemIndex_.find(key);
+    if (it != systemIndex_.end()) return static_cast<S&>(*systems_[it->second]);
+    systems_.push_back(std::make_unique<S>());
+    systemIndex_[key] = systems_.size() - 1;
+    return static_cast<S&>(*systems_.back());
+  }
+  template <class S>
+  S* findSystem() {
+    auto it = systemIndex_.find(std::type_index(typeid(S)));
+    return it == systemIndex_.end() ? nullptr : static_cast<S*>(systems_[it->second].get());
+  }
+
+  // Sent to every active component (window focus lost / regained).
+  void SendApplicationPause(bool paused);
+
+  // Called by the object model.
+  void OnParentChanged(GameObject& object);
+  void OnComponentAdded(Component& component);
+  void OnSetActive(GameObject& object);
+  void OnSetEnabled(Component& component);
+
+ private:
+  friend class SceneReader;
+  GameObject* NewObject(std::string name, bool asTemplate);
+  void SetHierarchyActive(GameObject& object, bool parentActive);
+  void EnableComponent(Component& c);
+  void DisableComponent(Component& c);
+  void Activate(GameObject& root);
+  void RunStarts();
+  void RunUpdates();
+  void EndOfFrame();
+  void DestroyTree(GameObject& object);
+  void Compact();
+  void ChangeScene(const std::string& name);
+  void Guard(Component& c, const char* hook, void (Component::*fn)());
+
+  EngineOptions options_;
+  BuildConfig build_;
+  Clock clock_;
+  Scheduler scheduler_{clock_};
+  InputState input_;
+  std::mt19937 random_;
+  std::shared_ptr<KeyValueStore> store_;
+  std::vector<std::unique_ptr<Subsystem>> systems_;
+  std::map<std::type_index, size_t> systemIndex_;
+
+  std::vector<std::unique_ptr<GameObject>> objects_;  // creation order; null = destroyed
+  std::vector<std::unique_ptr<GameObject>> templates_;
+  std::map<std::string, GameObject*, std::less<>> resources_;
+  std::vector<Component*> updaters_;  // components with an Update, creation order
+  std::vector<Ref<Component>> startQueue_;
+  std::vector<Ref<Object>> destroyQueue_;
+  bool needsCompact_ = false;
+  int staging_ = 0;  // objects made while > 0 wait for Activate
+  double accumulator_ = 0;
+
+  std::string sceneName_;
+  int sceneIndex_ = -1;
+  std::optional<std::string> pendingScene_;
+  Engine* previous_ = nullptr;
+};
+
+template <class T>
+T* Engine::FindObjectOfType() const {
+  for (auto& o : objects_)
+    if (o && o->inWorld_ && o->activeInHierarchy_)
+      if (T* t = o->GetComponent<T>()) return t;
+  return nullptr;
+}
+
+template <class T>
+std::vector<T*> Engine::FindObjectsOfType() const {
+  std::vector<T*> out;
+  for (auto& o : objects_)
+    if (o && o->inWorld_ && o->activeInHierarchy_)
+      for (T* t : o->GetComponents<T>()) out.push_back(t);
+  return out;
+}
+
+template <class T>
+T* FindObjectOfType() {
+  return Engine::current().FindObjectOfType<T>();
+}
+
+}  // namespace pourly

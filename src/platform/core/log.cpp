@@ -1,0 +1,72 @@
+#include "platform/core/log.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+
+namespace pourly {
+namespace {
+
+// The log is part of the engine's own registry: one per process.
+struct LogState {
+  std::map<int, Log::Sink> sinks;
+  int next = 1;
+  bool echo = true;
+};
+
+LogState& state() {
+  static LogState s;
+  return s;
+}
+
+}  // namespace
+
+void Log::Info(std::string_view text) { Write(LogLevel::Info, text); }
+void Log::Error(std::string_view text) { Write(LogLevel::Error, text); }
+
+void Log::Write(LogLevel level, std::string_view text) {
+  auto& s = state();
+  if (s.echo) {
+    std::fprintf(stderr, "%s%.*s\n", level == LogLevel::Error ? "error: " : "",
+                 static_cast<int>(text.size()), text.data());
+  }
+  if (s.sinks.empty()) return;
+  LogLine line{level, std::string(text)};
+  // A sink may add or remove sinks; call a snapshot.
+  auto snapshot = s.sinks;
+  for (auto& [id, sink] : snapshot) sink(line);
+}
+
+int Log::AddSink(Sink sink) {
+  auto& s = state();
+  int id = s.next++;
+  s.sinks.emplace(id, std::move(sink));
+  return id;
+}
+
+void Log::RemoveSink(int id) { state().sinks.erase(id); }
+
+void Log::SetEcho(bool echo) { state().echo = echo; }
+
+LogCapture::LogCapture() {
+  sink_ = Log::AddSink([this](const LogLine& l) { lines_.push_back(l); });
+}
+
+LogCapture::~LogCapture() { Log::RemoveSink(sink_); }
+
+std::vector<std::string> LogCapture::texts() const {
+  std::vector<std::string> out;
+  for (auto& l : lines_) out.push_back(l.text);
+  return out;
+}
+
+bool LogCapture::contains(std::string_view text) const {
+  return std::any_of(lines_.begin(), lines_.end(), [&](auto& l) { return l.text == text; });
+}
+
+bool LogCapture::containsPart(std::string_view part) const {
+  return std::any_of(lines_.begin(), lines_.end(),
+                     [&](auto& l) { return l.text.find(part) != std::string::npos; });
+}
+
+}  // namespace pourly

@@ -1,0 +1,53 @@
+#pragma once
+// The platform log: information and error lines. Lines go to standard error
+// (standard output is kept for the headless summary) and to any capture that
+// is open, so tests can read what was logged.
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pourly {
+
+enum class LogLevel { Info, Error };
+
+struct LogLine {
+  LogLevel level;
+  std::string text;
+};
+
+class Log {
+ public:
+  static void Info(std::string_view text);
+  static void Error(std::string_view text);
+  static void Write(LogLevel level, std::string_view text);
+
+  // Extra receivers of every line (the developer overlay, the window console).
+  using Sink = std::function<void(const LogLine&)>;
+  static int AddSink(Sink sink);
+  static void RemoveSink(int id);
+
+  // Lines also go to standard error unless switched off (quiet tests, benchmarks).
+  static void SetEcho(bool echo);
+};
+
+// Collects every line logged while it exists.
+class LogCapture {
+ public:
+  LogCapture();
+  ~LogCapture();
+  LogCapture(const LogCapture&) = delete;
+  LogCapture& operator=(const LogCapture&) = delete;
+
+  const std::vector<LogLine>& lines() const { return lines_; }
+  std::vector<std::string> texts() const;
+  bool contains(std::string_view text) const;  // some line equals text
+  bool containsPart(std::string_view part) const;  // some line contains part
+  void clear() { lines_.clear(); }
+
+ private:
+  int sink_;
+  std::vector<LogLine> lines_;
+};
+
+}  // namespace pourly

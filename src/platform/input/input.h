@@ -1,0 +1,47 @@
+#pragma once
+// Pointer and keyboard input of one frame, filled by the host (window events or a
+// replay) before the frame runs. Screen positions are pixels from the top-left.
+#include <algorithm>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/math.h"
+
+namespace pourly {
+
+enum class Key { Delete, Escape, F3, Other };
+
+std::string_view KeyName(Key key);
+// "Delete", "Escape", "F3"; Key::Other for anything else.
+Key KeyFromName(std::string_view name);
+
+struct InputState {
+  bool pressed = false;   // the primary pointer went down this frame
+  bool held = false;      // it is down
+  bool released = false;  // it went up this frame
+  Vec2 position{};        // pixels, origin top-left, y down
+  std::vector<Key> keys;  // pressed this frame
+  int screenWidth = 1080;
+  int screenHeight = 1920;
+
+  bool keyPressed(Key k) const { return std::find(keys.begin(), keys.end(), k) != keys.end(); }
+};
+
+// What game code reads.
+class Input {
+ public:
+  static bool pointerPressed();
+  static bool pointerHeld();
+  static bool pointerReleased();
+  static Vec2 pointerPosition();
+  static bool keyPressed(Key key);
+};
+
+class Screen {
+ public:
+  static int width();
+  static int height();
+};
+
+}  // namespace pourly

@@ -1,0 +1,77 @@
+#include "support/engine_fixture.h"
+
+#include "platform/core/log.h"
+#include "platform/store/key_value_store.h"
+
+namespace pourly::testing {
+
+BuildConfig TestBuild(std::vector<std::string> scenes) {
+  nlohmann::json j;
+  j["scenes"] = scenes;
+  j["tags"] = {"Interactive", "GlassParent", "Obstacle", "Hint", "DynamicParticle",
+               "InGlassWater", "Hot", "Player"};
+  std::vector<std::string> layers(32);
+  layers[0] = "Default";
+  layers[2] = "Ignore Raycast";
+  layers[5] = "UI";
+  layers[8] = "Gas";
+  j["layers"] = layers;
+  return BuildConfig::FromJson(j, "test build");
+}
+
+EngineTest::EngineTest() {
+  Log::SetEcho(false);
+  engine(EngineOptions{});
+}
+
+EngineTest::~EngineTest() {
+  engine_.reset();
+  Log::SetEcho(true);
+}
+
+Engine& EngineTest::engine(EngineOptions options) {
+  if (!options.build) options.build = TestBuild();
+  engine_.reset();
+  engine_ = std::make_unique<Engine>(std::move(options));
+  engine_->SetStore(KeyValueStore::OpenInMemory());
+  return *engine_;
+}
+
+Engine& EngineTest::engine() {
+  if (!engine_) engine(EngineOptions{});
+  return *engine_;
+}
+
+void EngineTest::Frames(int n, double dt) {
+  for (int i = 0; i < n; ++i) {
+    engine().Frame(dt);
+    auto& in = engine().input();
+    in.pressed = in.released = false;
+    in.keys.clear();
+  }
+}
+
+void EngineTest::Press(Vec2 p) {
+  auto& in = engine().input();
+  in.pressed = in.held = true;
+  in.released = false;
+  in.position = p;
+}
+void EngineTest::Hold(Vec2 p) {
+  auto& in = engine().input();
+  in.pressed = in.released = false;
+  in.held = true;
+  in.position = p;
+}
+void EngineTest::Release(Vec2 p) {
+  auto& in = engine().input();
+  in.pressed = in.held = false;
+  in.released = true;
+  in.position = p;
+}
+void EngineTest::Idle() {
+  auto& in = engine().input();
+  in.pressed = in.held = in.released = false;
+}
+
+}  // namespace pourly::testing
