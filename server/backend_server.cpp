@@ -76,6 +76,12 @@ void BackendServer::LogRequest(const std::string& method, const std::string& pat
 }
 
 void BackendServer::Configure() {
+  // httplib's default also sets SO_REUSEPORT, which would let a second server
+  // share a port that is already in use instead of failing to start.
+  http_->set_socket_options([](socket_t sock) {
+    int yes = 1;
+    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+  });
   http_->set_keep_alive_max_count(1000);
   http_->set_payload_max_length(kMaxPayload);
   http_->set_read_timeout(10);

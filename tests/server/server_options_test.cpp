@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "server/backend_server.h"
+#include "server/server_context.h"
+#include "server/server_flags.h"
+#include "server_fixture.h"
+
+namespace pourly::server {
+namespace {
+
+TEST(ServerFlagsTest, DefaultsAndValues) {
+  const ServerFlags none = ParseServerFlags({});
+  EXPECT_EQ(none.options.host, "127.0.0.1");
+  EXPECT_EQ(none.options.port, 8029);
+  EXPECT_EQ(none.options.dbPath, "pourly-server.db");
+  EXPECT_FALSE(none.help);
+
+  const ServerFlags set = ParseServerFlags({"--host", "0.0.0.0", "--port=0", "--db", "x.db"});
+  EXPECT_EQ(set.options.host, "0.0.0.0");
+  EXPECT_EQ(set.options.port, 0);
+  EXPECT_EQ(set.options.dbPath, "x.db");
+  EXPECT_TRUE(ParseServerFlags({"--help"}).help);
+}
+
+TEST(ServerFlagsTest, BadFlagsSayWhatIsWrong) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"--port", "abc"}, {"--port", "65536"}, {"--port", "-1"}, {"--port"},     {"--db"},
+      {"--db="},         {"--bogus"},         {"extra"},        {"--help=yes"}, {"--host", ""},
+  };
+  for (const auto& args : cases) {
+    EXPECT_THROW(ParseServerFlags(args), FlagError) << args[0];
+  }
+}
+
+TEST(ServerContextTest, PlainAuthorities) {
+  for (const char* good : {"localhost", "127.0.0.1:8029", "a-b.example", "[::1]", "[::1]:80"}) {
+    EXPECT_TRUE(IsPlainAuthority(good)) << good;
+  }
+  for (const char* bad :
+       {"", ":80", "a:", "a:123456", "a b", "a/b", "a\"b", "[::1", "[x]", "a,b", "[::1]x"}) {
+    EXPECT_FALSE(IsPlainAuthority(bad)) << bad;
+  }
+}
+
+TEST(ServerContextTest, ConfiguredBaseUrlWins) {
+  EXPECT_EQ(CheckBaseUrl("https://backend.example/"), "https://backend.example");
+  EXPECT_THROW(CheckBaseUrl("ftp://backend.example"), std::invalid_argument);
+  EXPECT_THROW(CheckBaseUrl("https://backend.example/path"), std::invalid_argument);
+}
+
+TEST(BackendServerTest, BadDatabaseOrAddressFailsStart) {
+  BackendServer::Options noDb;
+  noDb.port = 0;
+  noDb.dbPath = "/nonexistent-dir/sub/backend.db";
+  EXPECT_THROW(BackendServer(noDb).Start(), std::runtime_error);
+
+  BackendServer::Options badHost;
+  badHost.port = 0;
+  badHost.host = "256.1.1.1";
+  badHost.dbPath = ":memory:";
+  EXPECT_THROW(BackendServer(badHost).Start(), std::runtime_error);
+
+  BackendServer::Options badPort;
+  badPort.port = 70000;
+  EXPECT_THROW(BackendServer{badPort}, std::invalid_argument);
+}
+
+class BackendServerStartTest : public ServerTest {};
+
+TEST_F(BackendServerStartTest, PortTakenFailsAndStopIsRepeatable) {
+  BackendServer::Options same;
+  same.port = port_;
+  same.dbPath = ":memory:";
+  EXPECT_THROW(BackendServer(same).Start(), std::runtime_error);
+  server_->Stop();
+  server_->Stop();
+  EXPECT_FALSE(client_->Get("/ipAddress"));
+}
+
+}  // namespace
+}  // namespace pourly::server
