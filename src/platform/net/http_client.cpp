@@ -1,0 +1,150 @@
+#include "platform/net/http_client.h"
+
+#include <curl/curl.h>
+
+#include <deque>
+#include <exception>
+#include <map>
+
+#include "platform/core/log.h"
+#include "platform/net/http_transfer.h"
+
+namespace pourly {
+namespace {
+
+void InitCurlOnce() {
+  static const bool ready = [] { return curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; }();
+  (void)ready;
+}
+
+struct Finished {
+  uint64_t id;
+  HttpClient::Done done;
+  std::string description;
+  HttpResponse response;
+};
+
+}  // namespace
+
+struct HttpClient::Impl {
+  CURLM* multi = nullptr;
+  std::map<uint64_t, std::unique_ptr<HttpTransfer>> active;
+  std::deque<Finished> finished;
+  uint64_t nextId = 1;
+  bool delivering = false;
+
+  Impl() {
+    InitCurlOnce();
+    multi = curl_multi_init();
+  }
+
+  ~Impl() {
+    for (auto& [id, transfer] : active) curl_multi_remove_handle(multi, transfer->handle());
+    active.clear();
+    curl_multi_cleanup(multi);
+  }
+
+  void Refuse(uint64_t id, Done done, std::string description, std::string why) {
+    finished.push_back({id, std::move(done), std::move(description), RefusedResponse(why)});
+  }
+
+  // Moves every transfer along as far as the sockets allow, then queues the finished ones in
+  // the order curl reports them.
+  void Pump() {
+    if (active.empty()) return;
+    int running = 0;
+    curl_multi_perform(multi, &running);
+    int left = 0;
+    while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
+      if (message->msg != CURLMSG_DONE) continue;
+      HttpTransfer* transfer = nullptr;
+      curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &transfer);
+      CURLcode result = message->data.result;
+      curl_multi_remove_handle(multi, message->easy_handle);
+      auto node = active.extract(transfer->id());
+      finished.push_back({transfer->id(), std::move(transfer->done()), transfer->description(),
+                          transfer->Finish(result)});
+    }
+  }
+
+  static void Deliver(Finished& item) {
+    if (!item.done) return;
+    try {
+      item.done(item.response);
+    } catch (const std::exception& e) {
+      Log::Error("http: the handler of " + item.description + " failed: " + e.what());
+    } catch (...) {
+      Log::Error("http: the handler of " + item.description + " failed with an unknown error");
+    }
+  }
+};
+
+HttpClient* HttpClient::current_ = nullptr;
+
+HttpClient::HttpClient() : impl_(std::make_unique<Impl>()) {}
+
+HttpClient::~HttpClient() {
+  if (current_ == this) current_ = nullptr;
+}
+
+uint64_t HttpClient::Start(HttpRequestSpec spec, Done done) {
+  uint64_t id = impl_->nextId++;
+  auto transfer = std::make_unique<HttpTransfer>(id, std::move(spec), std::move(done));
+  std::string description = transfer->description();
+  if (std::string why = transfer->Configure(); !why.empty()) {
+    impl_->Refuse(id, std::move(transfer->done()), description, why);
+    return id;
+  }
+  if (CURLMcode code = curl_multi_add_handle(impl_->multi, transfer->handle()); code != CURLM_OK) {
+    impl_->Refuse(id, std::move(transfer->done()), description, curl_multi_strerror(code));
+    return id;
+  }
+  impl_->active.emplace(id, std::move(transfer));
+  return id;
+}
+
+void HttpClient::Cancel(uint64_t id) {
+  if (auto it = impl_->active.find(id); it != impl_->active.end()) {
+    curl_multi_remove_handle(impl_->multi, it->second->handle());
+    impl_->active.erase(it);
+    return;
+  }
+  auto& queue = impl_->finished;
+  for (auto it = queue.begin(); it != queue.end(); ++it) {
+    if (it->id == id) {
+      queue.erase(it);
+      return;
+    }
+  }
+}
+
+void HttpClient::Poll() {
+  impl_->Pump();
+  // A handler that polls again only moves transfers along; the outer loop delivers, so the
+  // finishing order holds.
+  if (impl_->delivering) return;
+  impl_->delivering = true;
+  while (!impl_->finished.empty()) {
+    Finished item = std::move(impl_->finished.front());
+    impl_->finished.pop_front();
+    Impl::Deliver(item);
+  }
+  impl_->delivering = false;
+}
+
+size_t HttpClient::InFlight() const {
+  return impl_->active.size() + impl_->finished.size();
+}
+
+HttpClient& HttpClient::Current() {
+  if (current_) return *current_;
+  // Never destroyed: objects torn down during exit may still ask for the client.
+  static HttpClient* const fallback = new HttpClient();
+  return *fallback;
+}
+
+void HttpClient::SetCurrent(HttpClient* client) {
+  current_ = client;
+}
+
+}  // namespace pourly

@@ -1,0 +1,62 @@
+#pragma once
+// HTTP for the game, on one thread. Requests run inside libcurl's multi interface, which the
+// frame loop pumps with Poll() without ever blocking; answers come back as handler calls on
+// the polling thread, one at a time, in the order the requests finished.
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace pourly {
+
+struct HttpResponse {
+  bool networkError = false;  // could not connect, DNS, TLS, broken transfer, refused URL
+  bool httpError = false;     // status >= 400
+  long status = 0;
+  std::string error;  // curl's error text, or the status line ("HTTP/1.1 404 Not Found")
+  std::string body;
+  std::string contentType;
+};
+
+struct HttpRequestSpec {
+  std::string method = "GET";
+  std::string url;
+  std::string body;
+  std::string contentType;  // sent only when not empty
+};
+
+class HttpClient {
+ public:
+  using Done = std::function<void(const HttpResponse&)>;
+
+  HttpClient();
+  // Requests still in flight are dropped without calling their handlers.
+  ~HttpClient();
+  HttpClient(const HttpClient&) = delete;
+  HttpClient& operator=(const HttpClient&) = delete;
+
+  // Returns at once; done runs from a later Poll(), never from inside Start. Only http and
+  // https URLs are fetched (redirects included); certificates are always verified.
+  uint64_t Start(HttpRequestSpec spec, Done done);
+  // Drops the request; its handler is not called. Unknown or finished ids are ignored.
+  void Cancel(uint64_t id);
+  // Moves transfers along without blocking and runs the handlers of finished requests. A
+  // handler may start or cancel requests; it must not destroy the client. A handler that
+  // throws is logged and the others still run.
+  void Poll();
+  // Requests started whose handler has not run yet.
+  size_t InFlight() const;
+
+  // The process's client, polled by the engine once per frame.
+  static HttpClient& Current();
+  // Makes another client current (tests); nullptr restores the default one.
+  static void SetCurrent(HttpClient* client);
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+  static HttpClient* current_;
+};
+
+}  // namespace pourly

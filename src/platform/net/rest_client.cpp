@@ -1,0 +1,62 @@
+#include "platform/net/rest_client.h"
+
+#include <exception>
+
+#include "platform/net/form_encoding.h"
+#include "platform/net/http_client.h"
+#include "platform/net/url_for_logs.h"
+
+namespace pourly {
+namespace {
+
+std::string MessageOf(const std::exception_ptr& error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::exception& e) {
+    return e.what();
+  } catch (...) {
+    return "unknown error";
+  }
+}
+
+void Send(HttpRequestSpec spec, RestClient::Success onSuccess, RestClient::Failure onFailure) {
+  std::string trace = "at " + spec.method + " " + UrlForLogs(spec.url);
+  auto fail = [onFailure, trace](std::string message, long status) {
+    if (onFailure) onFailure(HttpError(std::move(message), trace, status));
+  };
+  HttpClient::Current().Start(std::move(spec), [onSuccess, fail](const HttpResponse& response) {
+    if (response.networkError || response.httpError) {
+      fail(response.error, response.status);
+      return;
+    }
+    std::exception_ptr raised;
+    try {
+      if (onSuccess) onSuccess(response.body);
+    } catch (...) {
+      raised = std::current_exception();
+    }
+    // Called outside the catch block, so an error of the failure handler itself is not taken
+    // for one of the success handler.
+    if (raised) fail(MessageOf(raised), response.status);
+  });
+}
+
+}  // namespace
+
+void RestClient::Get(std::string url, Success onSuccess, Failure onFailure) {
+  HttpRequestSpec spec;
+  spec.url = std::move(url);
+  Send(std::move(spec), std::move(onSuccess), std::move(onFailure));
+}
+
+void RestClient::Post(std::string url, std::vector<std::pair<std::string, std::string>> form,
+                      Success onSuccess, Failure onFailure) {
+  HttpRequestSpec spec;
+  spec.method = "POST";
+  spec.url = std::move(url);
+  spec.body = EncodeForm(form);
+  spec.contentType = "application/x-www-form-urlencoded";
+  Send(std::move(spec), std::move(onSuccess), std::move(onFailure));
+}
+
+}  // namespace pourly

@@ -1,0 +1,74 @@
+#include "platform/net/web_request.h"
+
+#include <cstdint>
+
+#include "platform/net/http_client.h"
+
+namespace pourly {
+
+struct WebRequest::State {
+  std::string url;
+  HttpClient* client = nullptr;
+  uint64_t id = 0;
+  bool done = false;
+  HttpResponse response;
+
+  ~State() {
+    // Only the current client is known to be alive; any other one drops the answer itself.
+    if (!done && client == &HttpClient::Current()) client->Cancel(id);
+  }
+};
+
+WebRequest WebRequest::Start(std::string url) {
+  auto state = std::make_shared<State>();
+  state->url = url;
+  state->client = &HttpClient::Current();
+  HttpRequestSpec spec;
+  spec.url = std::move(url);
+  std::weak_ptr<State> weak = state;
+  state->id = state->client->Start(std::move(spec), [weak](const HttpResponse& response) {
+    if (auto alive = weak.lock()) {
+      alive->response = response;
+      alive->done = true;
+    }
+  });
+  return WebRequest(std::move(state));
+}
+
+WebRequest WebRequest::Get(std::string url) {
+  return Start(std::move(url));
+}
+
+WebRequest WebRequest::GetAudioClip(std::string url) {
+  return Start(std::move(url));
+}
+
+bool WebRequest::ready() const {
+  return state_->done;
+}
+bool WebRequest::isNetworkError() const {
+  return state_->response.networkError;
+}
+bool WebRequest::isHttpError() const {
+  return state_->response.httpError;
+}
+std::string WebRequest::error() const {
+  return state_->response.error;
+}
+const std::string& WebRequest::text() const {
+  return state_->response.body;
+}
+const std::string& WebRequest::bytes() const {
+  return state_->response.body;
+}
+const std::string& WebRequest::contentType() const {
+  return state_->response.contentType;
+}
+long WebRequest::responseCode() const {
+  return state_->response.status;
+}
+const std::string& WebRequest::url() const {
+  return state_->url;
+}
+
+}  // namespace pourly

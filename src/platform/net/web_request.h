@@ -1,0 +1,39 @@
+#pragma once
+// The engine's HTTP request for routines: a cheap shared handle that starts its request when
+// created and reads as ready() once the answer is in. A routine waits for it with co_await.
+#include <memory>
+#include <string>
+
+namespace pourly {
+
+struct HttpResponse;
+
+class WebRequest {
+ public:
+  // Answer as text.
+  static WebRequest Get(std::string url);
+  // Answer as the bytes of an MPEG audio clip; decoding is the audio layer's job.
+  static WebRequest GetAudioClip(std::string url);
+
+  bool ready() const;
+  bool isNetworkError() const;
+  bool isHttpError() const;
+  // curl's error text or the status line; empty while not ready and on success.
+  std::string error() const;
+  const std::string& text() const;
+  const std::string& bytes() const;
+  const std::string& contentType() const;
+  long responseCode() const;
+  const std::string& url() const;
+
+  // When the last handle goes before the answer, the request is cancelled.
+  struct State;
+
+ private:
+  explicit WebRequest(std::shared_ptr<State> state) : state_(std::move(state)) {}
+  static WebRequest Start(std::string url);
+
+  std::shared_ptr<State> state_;
+};
+
+}  // namespace pourly
