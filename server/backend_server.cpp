@@ -82,6 +82,9 @@ void BackendServer::Configure() {
     int yes = 1;
     setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
   });
+  // Answers are small and written in pieces (headers, body): without this,
+  // Nagle's algorithm and delayed ACKs hold each keep-alive answer ~40 ms.
+  http_->set_tcp_nodelay(true);
   http_->set_keep_alive_max_count(1000);
   http_->set_payload_max_length(kMaxPayload);
   http_->set_read_timeout(10);
