@@ -1,1 +1,33 @@
-int main() { return 0; }
+// pourly: the game. Without --headless it opens a window; see README for the flags.
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "game/game.h"
+#include "platform/host/flags.h"
+#include "platform/host/headless_host.h"
+
+int main(int argc, char** argv) {
+  using namespace pourly;
+  ParsedFlags flags;
+  try {
+    flags = ParseFlags(std::vector<std::string>(argv + 1, argv + argc));
+  } catch (const FlagError& e) {
+    std::cerr << "pourly: " << e.what() << "\n" << kUsage << "\n";
+    return 2;
+  }
+  if (flags.help) {
+    std::cout << kUsage << "\n";
+    return 0;
+  }
+  HostOptions options = flags.options;
+  if (!options.headless) {
+    std::cerr << "pourly: no window host in this build; running the headless demo\n";
+    if (options.scene.empty()) {
+      options.scene = "sandbox";
+      options.replay = options.assets / "solutions" / "sandbox.json";
+    }
+  }
+  GameHooks hooks{RegisterGameTypes, AddGameSummary, GameStopAfterFrames};
+  return RunHeadless(options, hooks, std::cout, std::cerr);
+}

@@ -55,11 +55,13 @@ void Engine::Frame(double realDt) {
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->FixedStep(step);
   }
   if (accumulator_ < 0) accumulator_ = 0;
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->BeforeUpdate();
   RunUpdates();
   scheduler_.RunDueCalls();
   scheduler_.ResumeRoutines();
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->Deferred();
   EndOfFrame();
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->AfterFrame();
 }
 
 void Engine::Guard(Component& c, const char* hook, void (Component::*fn)()) {

@@ -1,0 +1,8 @@
+#include "game/game.h"
+
+namespace pourly {
+
+// Registers this folder's behaviours under their scene-file names.
+void RegisterAdsTypes() {}
+
+}  // namespace pourly

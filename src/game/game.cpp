@@ -1,0 +1,19 @@
+#include "game/game.h"
+
+namespace pourly {
+
+void RegisterGameTypes() {
+  RegisterLevelTypes();
+  RegisterProgressTypes();
+  RegisterBackendTypes();
+  RegisterLeaderboardTypes();
+  RegisterAdsTypes();
+  RegisterServicesTypes();
+}
+
+void AddGameSummary(SummaryLine& line) {
+  AddLevelSummary(line);
+  AddProgressSummary(line);
+}
+
+}  // namespace pourly

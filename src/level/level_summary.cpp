@@ -1,0 +1,7 @@
+#include "game/game.h"
+
+namespace pourly {
+
+void AddLevelSummary(SummaryLine& /*line*/) {}
+
+}  // namespace pourly

@@ -1,0 +1,93 @@
+#include "platform/host/flags.h"
+
+#include <charconv>
+#include <cstdlib>
+#include <functional>
+#include <map>
+
+namespace pourly {
+
+const char* const kUsage =
+    "usage: pourly [--headless] [--scene NAME] [--replay FILE] [--frames N] [--data-dir DIR]\n"
+    "              [--assets DIR] [--record FILE] [--screenshot FILE.png] [--check-levels]\n"
+    "              [--size WIDTHxHEIGHT] [--seed N] [--backend-url URL] [--ip-lookup-url URL]\n"
+    "              [--device-registry-url URL] [--help]";
+
+namespace {
+
+int parseInt(const std::string& flag, const std::string& v, int lo, int hi) {
+  int out = 0;
+  auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), out);
+  if (ec != std::errc() || p != v.data() + v.size() || out < lo || out > hi)
+    throw FlagError(flag + ": expected a whole number from " + std::to_string(lo) + " to " +
+                    std::to_string(hi) + ", got \"" + v + "\"");
+  return out;
+}
+
+std::string parseUrl(const std::string& flag, const std::string& v) {
+  if (v.rfind("http://", 0) != 0 && v.rfind("https://", 0) != 0)
+    throw FlagError(flag + ": expected an http:// or https:// address, got \"" + v + "\"");
+  std::string url = v;
+  while (!url.empty() && url.back() == '/') url.pop_back();
+  return url;
+}
+
+}  // namespace
+
+ParsedFlags ParseFlags(const std::vector<std::string>& args) {
+  ParsedFlags out;
+  HostOptions& o = out.options;
+  if (const char* a = std::getenv("POURLY_ASSETS"); a && *a) o.assets = a;
+
+  using Setter = std::function<void(const std::string& flag, const std::string& value)>;
+  const std::map<std::string, Setter> valued = {
+      {"--scene", [&](auto&, auto& v) { o.scene = v; }},
+      {"--replay", [&](auto&, auto& v) { o.replay = v; }},
+      {"--frames", [&](auto& f, auto& v) { o.frames = parseInt(f, v, 0, 100000000); }},
+      {"--data-dir", [&](auto&, auto& v) { o.dataDir = v; }},
+      {"--assets", [&](auto&, auto& v) { o.assets = v; }},
+      {"--record", [&](auto&, auto& v) { o.record = v; }},
+      {"--screenshot", [&](auto&, auto& v) { o.screenshot = v; }},
+      {"--seed", [&](auto& f, auto& v) { o.seed = static_cast<uint32_t>(parseInt(f, v, 0, 2147483647)); }},
+      {"--size",
+       [&](auto& f, auto& v) {
+         auto x = v.find('x');
+         if (x == std::string::npos) throw FlagError(f + ": expected WIDTHxHEIGHT, got \"" + v + "\"");
+         o.width = parseInt(f, v.substr(0, x), 90, 8192);
+         o.height = parseInt(f, v.substr(x + 1), 160, 8192);
+       }},
+      {"--backend-url", [&](auto& f, auto& v) { o.backendUrl = parseUrl(f, v); }},
+      {"--ip-lookup-url", [&](auto& f, auto& v) { o.ipLookupUrl = parseUrl(f, v); }},
+      {"--device-registry-url", [&](auto& f, auto& v) { o.deviceRegistryUrl = parseUrl(f, v); }},
+  };
+
+  for (size_t i = 0; i < args.size(); ++i) {
+    std::string flag = args[i];
+    std::optional<std::string> inlineValue;
+    if (auto eq = flag.find('='); flag.rfind("--", 0) == 0 && eq != std::string::npos) {
+      inlineValue = flag.substr(eq + 1);
+      flag = flag.substr(0, eq);
+    }
+    if (flag == "--headless" || flag == "--check-levels" || flag == "--help" || flag == "-h") {
+      if (inlineValue) throw FlagError(flag + " takes no value");
+      if (flag == "--headless") o.headless = true;
+      else if (flag == "--check-levels") o.checkLevels = true;
+      else out.help = true;
+      continue;
+    }
+    auto it = valued.find(flag);
+    if (it == valued.end()) throw FlagError("unknown flag \"" + args[i] + "\"");
+    std::string value;
+    if (inlineValue) {
+      value = *inlineValue;
+    } else {
+      if (i + 1 >= args.size()) throw FlagError(flag + " needs a value");
+      value = args[++i];
+    }
+    if (value.empty()) throw FlagError(flag + " needs a value");
+    it->second(flag, value);
+  }
+  return out;
+}
+
+}  // namespace pourly

@@ -1,0 +1,29 @@
+#include "platform/host/game_session.h"
+
+#include "platform/store/key_value_store.h"
+
+namespace pourly {
+
+GameSession::GameSession(const HostOptions& options, const GameHooks& hooks)
+    : options_(options), hooks_(hooks) {
+  EngineOptions eo;
+  eo.assets = options.assets;
+  eo.seed = options.seed;
+  engine_ = std::make_unique<Engine>(eo);
+  auto dir = options.dataDir ? *options.dataDir : DefaultDataDir();
+  engine_->SetStore(KeyValueStore::Open(dir / "pourly.db"));
+  if (hooks_.registerTypes) hooks_.registerTypes();
+}
+
+GameSession::~GameSession() = default;
+
+void GameSession::LoadFirstScene() {
+  std::string scene = options_.scene;
+  if (scene.empty()) {
+    if (engine_->build().scenes.empty()) throw std::runtime_error("the build list has no scenes");
+    scene = engine_->build().scenes[0];
+  }
+  engine_->LoadSceneNow(scene);
+}
+
+}  // namespace pourly

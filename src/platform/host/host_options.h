@@ -1,0 +1,28 @@
+#pragma once
+// What the pourly command line asks of a host (the flags are listed in the README).
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace pourly {
+
+struct HostOptions {
+  bool headless = false;
+  std::string scene;                          // empty: the build's first scene
+  std::optional<std::filesystem::path> replay;
+  std::optional<int> frames;                  // frames after the replay
+  std::optional<std::filesystem::path> dataDir;
+  std::filesystem::path assets = POURLY_ASSETS_DIR;
+  std::optional<std::filesystem::path> record;      // window: write pointer input as a replay
+  std::optional<std::filesystem::path> screenshot;  // window: PNG of the last frame, then exit
+  bool checkLevels = false;
+  int width = 540;                            // window size
+  int height = 960;
+  uint32_t seed = 5489;
+  // Service addresses; empty: the embedded backend.
+  std::string backendUrl;
+  std::string ipLookupUrl;
+  std::string deviceRegistryUrl;
+};
+
+}  // namespace pourly
