@@ -23,20 +23,20 @@ struct Delivered {
   std::string emptyLog;
 };
 
-Delivered Regular(const std::string& answer) {
-  const auto result = ReadRegularTags(answer);
+template <class Record, class List>
+Delivered Collect(const TagListResult<Record>& result, List Record::*list) {
   if (!result.hasValue()) return {std::nullopt, result.emptyLog};
   Urls urls;
-  for (const auto& t : result.record->tags_regular) urls.push_back(t.tag.value_or("<absent>"));
+  for (const auto& t : (*result.record).*list) urls.push_back(t.tag.value_or("<absent>"));
   return {urls, {}};
 }
 
+Delivered Regular(const std::string& answer) {
+  return Collect(ReadRegularTags(answer), &RegualTagsCustom::tags_regular);
+}
+
 Delivered Reward(const std::string& answer) {
-  const auto result = ReadRewardTags(answer);
-  if (!result.hasValue()) return {std::nullopt, result.emptyLog};
-  Urls urls;
-  for (const auto& t : result.record->tags_reward) urls.push_back(t.tag.value_or("<absent>"));
-  return {urls, {}};
+  return Collect(ReadRewardTags(answer), &RewardTagsCustom::tags_reward);
 }
 
 struct TagCase {
