@@ -48,7 +48,7 @@ std::vector<GameObject*> SceneReader::Read(const nlohmann::json& doc) {
       Fail("", "expected an object with an \"objects\" list");
     for (auto& [k, v] : doc.items())
       if (k != "objects" && k != "comment") Fail("", "unknown member \"" + k + "\"");
-    for (auto& o : doc["objects"]) roots_.push_back(ReadObject(o, nullptr, ""));
+    for (auto& o : doc["objects"]) ReadObject(o, nullptr, "");
     for (auto& p : pending_) {
       GameObject* target = Resolve(p.path);
       if (!target) throw SceneError(fileLabel_ + ": " + p.where + ": no object at " + p.path);
@@ -142,8 +142,10 @@ GameObject* SceneReader::ReadObject(const nlohmann::json& j, Transform* parent,
   if (parent) {
     go->transform().parent_ = parent;
     parent->children_.push_back(&go->transform());
-  } else if (asTemplates_ && !roots_.empty()) {
-    Fail(path, "a resource file holds exactly one root object");
+  } else {
+    // Kept at once, so that a failure further down discards it with the rest.
+    roots_.push_back(go);
+    if (asTemplates_ && roots_.size() > 1) Fail(path, "a resource file holds exactly one root object");
   }
 
   if (j.contains("tag")) {

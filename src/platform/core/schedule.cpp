@@ -9,6 +9,9 @@
 namespace pourly {
 namespace {
 
+// Sums of frame times drift by a few ulps; a wait of exactly 30 frames must not take 31.
+constexpr double kTimeSlack = 1e-7;
+
 bool later(const auto& a, const auto& b) {
   return a.due != b.due ? a.due > b.due : a.seq > b.seq;
 }
@@ -34,12 +37,12 @@ WakeCondition wakeAfterFrame() {
 
 WakeCondition wakeAfterGameSeconds(double s) {
   double due = Engine::current().clock().time + s;
-  return [due] { return Engine::current().clock().time >= due; };
+  return [due] { return Engine::current().clock().time + kTimeSlack >= due; };
 }
 
 WakeCondition wakeAfterRealSeconds(double s) {
   double due = Engine::current().clock().realTime + s;
-  return [due] { return Engine::current().clock().realTime >= due; };
+  return [due] { return Engine::current().clock().realTime + kTimeSlack >= due; };
 }
 
 WakeCondition wakeAfterChild(Routine&& child) {
@@ -83,7 +86,7 @@ void Scheduler::RunDueCalls() {
   // Calls scheduled while running wait for the next frame, even with no delay.
   const uint64_t horizon = nextSeq_;
   std::vector<Call> deferred;
-  while (!calls_.empty() && calls_.front().due <= clock_.time) {
+  while (!calls_.empty() && calls_.front().due <= clock_.time + kTimeSlack) {
     std::pop_heap(calls_.begin(), calls_.end(), cmp);
     Call call = std::move(calls_.back());
     calls_.pop_back();

@@ -1,0 +1,65 @@
+#pragma once
+// Test behaviours with one field of every kind the scene files know.
+#include <string>
+#include <vector>
+
+#include "platform/core/behaviour.h"
+#include "platform/core/describe.h"
+
+namespace pourly::testing {
+
+class Probe : public Behaviour {
+ public:
+  float number = 0;
+  int count = 0;
+  bool flag = false;
+  std::string label;
+  Vec3 point{};
+  Color tint{};
+  Ref<GameObject> other;
+  Ref<Probe> otherProbe;
+  Ref<Transform> parentTransform;
+  std::vector<Ref<GameObject>> list;
+  Ref<GameObject> prefab;
+  int calls = 0;
+
+  void Poke() { ++calls; }
+  static void Describe(Describer<Probe>& d) {
+    d.field("number", &Probe::number)
+        .field("count", &Probe::count)
+        .field("flag", &Probe::flag)
+        .field("label", &Probe::label)
+        .field("point", &Probe::point)
+        .field("tint", &Probe::tint)
+        .field("other", &Probe::other)
+        .field("otherProbe", &Probe::otherProbe)
+        .field("parentTransform", &Probe::parentTransform)
+        .field("list", &Probe::list)
+        .field("prefab", &Probe::prefab)
+        .op("Poke", &Probe::Poke);
+  }
+};
+
+// The long-lived kind: the first one is kept across scene loads, later copies
+// remove themselves at creation.
+class Keeper : public Behaviour {
+ public:
+  static inline Ref<Keeper> instance;
+  std::string label;
+  void Awake() override {
+    if (instance) {
+      DestroyImmediate(&gameObject());
+      return;
+    }
+    instance = this;
+    DontDestroyOnLoad(&gameObject());
+  }
+  static void Describe(Describer<Keeper>& d) { d.field("label", &Keeper::label); }
+};
+
+inline void RegisterProbeTypes() {
+  TypeRegistry::Register<Probe>("Probe");
+  TypeRegistry::Register<Keeper>("Keeper");
+}
+
+}  // namespace pourly::testing

@@ -1,0 +1,80 @@
+#include <gtest/gtest.h>
+
+#include "platform/core/log.h"
+#include "support/engine_fixture.h"
+
+namespace pourly {
+namespace {
+
+class TransformTest : public testing::EngineTest {};
+
+void ExpectNear(Vec3 a, Vec3 b) {
+  EXPECT_NEAR(a.x, b.x, 1e-4);
+  EXPECT_NEAR(a.y, b.y, 1e-4);
+  EXPECT_NEAR(a.z, b.z, 1e-4);
+}
+
+TEST_F(TransformTest, WorldPlacementFollowsTheParent) {
+  Transform& p = GameObject::Create("p")->transform();
+  Transform& c = GameObject::Create("c")->transform();
+  p.SetLocalPosition({1, 2, 0});
+  p.SetLocalEulerAngles({0, 0, 90});
+  p.SetLocalScale({2, 2, 1});
+  c.SetParent(&p, false);
+  c.SetLocalPosition({1, 0, 0});
+  ExpectNear(c.position(), {1, 4, 0});
+  ExpectNear(c.InverseTransformPoint(c.position()), {0, 0, 0});
+  ExpectNear(c.right(), {0, 1, 0});
+  EXPECT_NEAR(c.eulerAngles().z, 90, 1e-3);
+}
+
+TEST_F(TransformTest, ReparentingKeepsTheWorldPlacement) {
+  Transform& p = GameObject::Create("p")->transform();
+  Transform& c = GameObject::Create("c")->transform();
+  p.SetPosition({3, -1, 0});
+  p.SetEulerAngles({0, 0, 30});
+  p.SetLocalScale({0.5f, 0.5f, 1});
+  c.SetPosition({1, 1, 0});
+  c.SetEulerAngles({0, 0, 45});
+  c.SetParent(&p);
+  ExpectNear(c.position(), {1, 1, 0});
+  EXPECT_NEAR(c.eulerAngles().z, 45, 1e-3);
+  ExpectNear(c.lossyScale(), {1, 1, 1});
+  c.SetParent(nullptr);
+  ExpectNear(c.position(), {1, 1, 0});
+  ExpectNear(c.localScale(), {1, 1, 1});
+}
+
+TEST_F(TransformTest, EulerAnglesReadBackInTheUsualRange) {
+  struct Case {
+    Vec3 set, read;
+  };
+  for (Case k : {Case{{0, 0, -90}, {0, 0, 270}}, Case{{0, 360, 0}, {0, 0, 0}},
+                 Case{{10, 20, 30}, {10, 20, 30}}, Case{{0, 100, 0}, {0, 100, 0}}}) {
+    Quat q = Quat::Euler(k.set);
+    ExpectNear(q.eulerAngles(), k.read);
+  }
+}
+
+TEST_F(TransformTest, ParentInsideOwnSubtreeIsRefused) {
+  Transform& p = GameObject::Create("p")->transform();
+  Transform& c = GameObject::Create("c")->transform();
+  c.SetParent(&p);
+  LogCapture log;
+  p.SetParent(&c);
+  EXPECT_EQ(p.parent(), nullptr);
+  EXPECT_EQ(c.parent(), &p);
+  EXPECT_EQ(log.lines().size(), 1u);
+}
+
+TEST_F(TransformTest, VersionMovesWithParentChanges) {
+  Transform& p = GameObject::Create("p")->transform();
+  Transform& c = GameObject::Create("c")->transform();
+  c.SetParent(&p);
+  uint32_t v = c.version();
+  p.SetLocalPosition({1, 0, 0});
+  EXPECT_NE(c.version(), v);
+}
+
+}  // namespace
+}  // namespace pourly
