@@ -1,0 +1,70 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+
+#include <nlohmann/json.hpp>
+
+namespace pourly {
+namespace {
+
+struct Run {
+  int code;
+  std::string out;
+};
+
+// Runs the real pourly program; its standard error is kept out of the captured line.
+Run RunPourly(const std::string& args) {
+  std::string cmd = std::string(POURLY_BINARY_DIR) + "/pourly " + args + " 2>/dev/null";
+  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(cmd.c_str(), "r"), pclose);
+  std::string out;
+  std::array<char, 4096> buf{};
+  while (size_t n = fread(buf.data(), 1, buf.size(), pipe.get())) out.append(buf.data(), n);
+  int status = pclose(pipe.release());
+  return {WEXITSTATUS(status), out};
+}
+
+std::string Fixtures() { return std::string(POURLY_FIXTURES_DIR) + "/assets"; }
+
+std::string DataDir() {
+  auto d = std::filesystem::temp_directory_path() / "pourly-headless-test";
+  std::filesystem::create_directories(d);
+  return d.string();
+}
+
+TEST(HeadlessRunTest, PrintsOneSummaryLine) {
+  auto r = RunPourly("--headless --assets " + Fixtures() + " --scene Plain --frames 12 --data-dir " +
+                     DataDir());
+  ASSERT_EQ(r.code, 0);
+  auto j = nlohmann::json::parse(r.out);
+  EXPECT_EQ(j["scene"], "Plain");
+  EXPECT_EQ(j["frames"], 12);
+  EXPECT_EQ(r.out.back(), '\n');
+  EXPECT_EQ(r.out.find('\n'), r.out.size() - 1);
+}
+
+TEST(HeadlessRunTest, RunsTheReplayPlusTheFrames) {
+  auto replay = std::filesystem::temp_directory_path() / "pourly-headless-replay.json";
+  std::ofstream(replay) << R"({"frames": [{}, {}, {}, {}, {}]})";
+  auto r = RunPourly("--headless --assets " + Fixtures() + " --scene Plain --replay " +
+                     replay.string() + " --frames 3 --data-dir " + DataDir());
+  ASSERT_EQ(r.code, 0);
+  EXPECT_EQ(nlohmann::json::parse(r.out)["frames"], 8);
+}
+
+TEST(HeadlessRunTest, BadInputExitsWithCodeTwo) {
+  auto bad = std::filesystem::temp_directory_path() / "pourly-headless-bad.json";
+  std::ofstream(bad) << R"({"frames": [{"x": "left"}]})";
+  for (std::string args : std::vector<std::string>{"--headless --nope", "--headless --frames abc",
+                           "--headless --scene Plain --replay " + bad.string(),
+                           "--headless --scene Nowhere", "--headless --scene Broken"}) {
+    auto r = RunPourly(args + " --assets " + Fixtures() + " --data-dir " + DataDir());
+    EXPECT_EQ(r.code, 2) << args;
+    EXPECT_TRUE(r.out.empty()) << args;
+  }
+}
+
+}  // namespace
+}  // namespace pourly
