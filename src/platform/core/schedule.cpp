@@ -66,8 +66,15 @@ void Scheduler::Invoke(Component& owner, std::string name, double delay) {
 }
 
 void Scheduler::CancelInvoke(const Component& owner, std::string_view name) {
-  for (auto& c : calls_)
-    if (c.owner.get() == &owner && (name.empty() || c.name == name)) c.cancelled = true;
+  // Removed at once: a call that is cancelled and scheduled again on every
+  // particle must not pile up until its old due time.
+  const Handle h = owner.handle();
+  auto gone = std::remove_if(calls_.begin(), calls_.end(), [&](const Call& c) {
+    return c.owner.handle() == h && (name.empty() || c.name == name);
+  });
+  if (gone == calls_.end()) return;
+  calls_.erase(gone, calls_.end());
+  std::make_heap(calls_.begin(), calls_.end(), [](auto& a, auto& b) { return later(a, b); });
 }
 
 bool Scheduler::IsInvoking(const Component& owner, std::string_view name) const {
