@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/core/behaviour.h"
 #include "platform/core/log.h"
 #include "support/engine_fixture.h"
 
@@ -74,6 +75,35 @@ TEST_F(TransformTest, VersionMovesWithParentChanges) {
   uint32_t v = c.version();
   p.SetLocalPosition({1, 0, 0});
   EXPECT_NE(c.version(), v);
+}
+
+}  // namespace
+}  // namespace pourly
+
+namespace pourly {
+namespace {
+
+class RandomTest : public testing::EngineTest {};
+
+TEST_F(RandomTest, SeededRangesRepeatAndStayInBounds) {
+  auto draw = [] {
+    std::vector<float> v;
+    for (int i = 0; i < 200; ++i) v.push_back(Random::Range(-0.001f, 0.001f));
+    return v;
+  };
+  Random::InitState(42);
+  auto a = draw();
+  Random::InitState(42);
+  EXPECT_EQ(draw(), a);
+  for (float f : a) {
+    EXPECT_GE(f, -0.001f);
+    EXPECT_LE(f, 0.001f);
+  }
+  for (int i = 0; i < 200; ++i) {
+    int k = Random::Range(0, 3);
+    EXPECT_TRUE(k >= 0 && k < 3);
+  }
+  EXPECT_EQ(Random::Range(5, 5), 5);
 }
 
 }  // namespace
