@@ -1,14 +1,14 @@
-#include <gtest/gtest.h>
-
 #include "platform/host/flags.h"
+
+#include <gtest/gtest.h>
 
 namespace pourly {
 namespace {
 
 TEST(FlagsTest, ReadsEveryFlagInBothForms) {
   auto f = ParseFlags({"--headless", "--scene", "3", "--replay=r.json", "--frames", "20",
-                       "--data-dir", "/tmp/d", "--size=720x1280", "--seed", "7",
-                       "--backend-url", "http://127.0.0.1:9/", "--check-levels"});
+                       "--data-dir", "/tmp/d", "--size=720x1280", "--seed", "7", "--backend-url",
+                       "http://127.0.0.1:9/", "--check-levels"});
   const HostOptions& o = f.options;
   EXPECT_TRUE(o.headless);
   EXPECT_TRUE(o.checkLevels);

@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <fstream>
 #include <memory>
-
 #include <nlohmann/json.hpp>
 
 namespace pourly {
@@ -26,7 +25,9 @@ Run RunPourly(const std::string& args) {
   return {WEXITSTATUS(status), out};
 }
 
-std::string Fixtures() { return std::string(POURLY_FIXTURES_DIR) + "/assets"; }
+std::string Fixtures() {
+  return std::string(POURLY_FIXTURES_DIR) + "/assets";
+}
 
 std::string DataDir() {
   auto d = std::filesystem::temp_directory_path() / "pourly-headless-test";
@@ -35,8 +36,8 @@ std::string DataDir() {
 }
 
 TEST(HeadlessRunTest, PrintsOneSummaryLine) {
-  auto r = RunPourly("--headless --assets " + Fixtures() + " --scene Plain --frames 12 --data-dir " +
-                     DataDir());
+  auto r = RunPourly("--headless --assets " + Fixtures() +
+                     " --scene Plain --frames 12 --data-dir " + DataDir());
   ASSERT_EQ(r.code, 0);
   auto j = nlohmann::json::parse(r.out);
   EXPECT_EQ(j["scene"], "Plain");
@@ -57,9 +58,10 @@ TEST(HeadlessRunTest, RunsTheReplayPlusTheFrames) {
 TEST(HeadlessRunTest, BadInputExitsWithCodeTwo) {
   auto bad = std::filesystem::temp_directory_path() / "pourly-headless-bad.json";
   std::ofstream(bad) << R"({"frames": [{"x": "left"}]})";
-  for (std::string args : std::vector<std::string>{"--headless --nope", "--headless --frames abc",
-                           "--headless --scene Plain --replay " + bad.string(),
-                           "--headless --scene Nowhere", "--headless --scene Broken"}) {
+  for (std::string args :
+       std::vector<std::string>{"--headless --nope", "--headless --frames abc",
+                                "--headless --scene Plain --replay " + bad.string(),
+                                "--headless --scene Nowhere", "--headless --scene Broken"}) {
     auto r = RunPourly(args + " --assets " + Fixtures() + " --data-dir " + DataDir());
     EXPECT_EQ(r.code, 2) << args;
     EXPECT_TRUE(r.out.empty()) << args;

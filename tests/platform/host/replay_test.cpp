@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "platform/host/replay.h"
+
+#include <gtest/gtest.h>
 
 namespace pourly {
 namespace {
@@ -29,7 +29,8 @@ TEST(ReplayTest, FlagsDefaultAndPositionsCarryOver) {
 
 TEST(ReplayTest, SaveAndLoadGiveTheSameFrames) {
   Replay r;
-  r.frames = {{true, true, false, {1, 2}, {}, ""}, {false, true, false, {3, 2}, {}, ""},
+  r.frames = {{true, true, false, {1, 2}, {}, ""},
+              {false, true, false, {3, 2}, {}, ""},
               {false, false, true, {3, 2}, {Key::Escape}, ""}};
   auto file = std::filesystem::temp_directory_path() / "pourly-replay-roundtrip.json";
   r.Save(file);
@@ -47,13 +48,14 @@ TEST(ReplayTest, BadFilesNameThePlace) {
     const char* text;
     const char* message;
   };
-  for (auto& c : {Case{R"({"frames": [{}, {"x": "left"}]})", "r.json: frames[1].x: expected a number"},
-                  Case{R"({"frames": [{"held": 1}]})", "frames[0].held: expected true or false"},
-                  Case{R"({"frames": [{"keys": ["Space"]}]})", "frames[0].keys: expected"},
-                  Case{R"({"frames": [{"jump": true}]})", "frames[0]: unknown member \"jump\""},
-                  Case{R"({"screen": {"width": 0, "height": 5}, "frames": []})", "screen.width"},
-                  Case{R"({"frame": []})", "r.json: frames: expected a list"},
-                  Case{R"([1, 2])", "r.json: expected an object"}}) {
+  for (auto& c :
+       {Case{R"({"frames": [{}, {"x": "left"}]})", "r.json: frames[1].x: expected a number"},
+        Case{R"({"frames": [{"held": 1}]})", "frames[0].held: expected true or false"},
+        Case{R"({"frames": [{"keys": ["Space"]}]})", "frames[0].keys: expected"},
+        Case{R"({"frames": [{"jump": true}]})", "frames[0]: unknown member \"jump\""},
+        Case{R"({"screen": {"width": 0, "height": 5}, "frames": []})", "screen.width"},
+        Case{R"({"frame": []})", "r.json: frames: expected a list"},
+        Case{R"([1, 2])", "r.json: expected an object"}}) {
     try {
       Replay::FromJson(nlohmann::json::parse(c.text), "r.json");
       ADD_FAILURE() << c.text;

@@ -1,0 +1,104 @@
+#include "platform/render/sdl_geometry.h"
+
+#include <SDL2/SDL_render.h>
+
+#include <algorithm>
+#include <cstddef>
+
+namespace pourly {
+
+static_assert(sizeof(GeoVertex) == sizeof(SDL_Vertex));
+static_assert(offsetof(GeoVertex, color) == offsetof(SDL_Vertex, color));
+static_assert(offsetof(GeoVertex, u) == offsetof(SDL_Vertex, tex_coord));
+
+namespace {
+
+uint8_t Channel(float v) {
+  return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
+}
+
+}  // namespace
+
+Rgba8 ToRgba8(Color c) {
+  return {Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a)};
+}
+
+Rgba8 Multiply(Rgba8 a, Rgba8 b) {
+  auto m = [](uint8_t x, uint8_t y) { return static_cast<uint8_t>((x * y + 127) / 255); };
+  return {m(a.r, b.r), m(a.g, b.g), m(a.b, b.b), m(a.a, b.a)};
+}
+
+Rgba8 Lerp(Rgba8 a, Rgba8 b, float t) {
+  auto l = [t](uint8_t x, uint8_t y) {
+    return static_cast<uint8_t>(std::clamp(x + (y - x) * t + 0.5f, 0.0f, 255.0f));
+  };
+  return {l(a.r, b.r), l(a.g, b.g), l(a.b, b.b), l(a.a, b.a)};
+}
+
+int DiscSegments(float radiusPixels) {
+  return std::clamp(static_cast<int>(radiusPixels * 0.75f) + 8, 8, 64);
+}
+
+void Geometry::AddQuad(const Vec2 (&corners)[4], const Vec2 (&uv)[4], Rgba8 color) {
+  int base = static_cast<int>(vertices.size());
+  for (int i = 0; i < 4; ++i)
+    vertices.push_back({corners[i].x, corners[i].y, color, uv[i].x, uv[i].y});
+  for (int i : {0, 1, 2, 0, 2, 3}) indices.push_back(base + i);
+}
+
+void Geometry::AddRect(Vec2 min, Vec2 max, Rgba8 color) {
+  AddQuad({min, {max.x, min.y}, max, {min.x, max.y}}, {{0, 0}, {1, 0}, {1, 1}, {0, 1}}, color);
+}
+
+void Geometry::AddDisc(Vec2 centre, float radius, Rgba8 color) {
+  if (radius <= 0) return;
+  int n = DiscSegments(radius);
+  int base = static_cast<int>(vertices.size());
+  vertices.push_back({centre.x, centre.y, color, 0, 0});
+  for (int i = 0; i < n; ++i) {
+    float a = 2.0f * 3.14159265f * static_cast<float>(i) / static_cast<float>(n);
+    vertices.push_back(
+        {centre.x + radius * std::cos(a), centre.y + radius * std::sin(a), color, 0, 0});
+  }
+  for (int i = 0; i < n; ++i) {
+    indices.push_back(base);
+    indices.push_back(base + 1 + i);
+    indices.push_back(base + 1 + (i + 1) % n);
+  }
+}
+
+void Geometry::AddPolyline(std::span<const Vec2> points, float startWidth, float endWidth,
+                           Rgba8 startColor, Rgba8 endColor) {
+  if (points.empty()) return;
+  float total = 0;
+  for (size_t i = 1; i < points.size(); ++i) total += Vec2::Distance(points[i - 1], points[i]);
+  // Width and colour at each point, by the distance travelled along the line.
+  std::vector<float> along(points.size(), 0.0f);
+  for (size_t i = 1; i < points.size(); ++i)
+    along[i] = along[i - 1] + Vec2::Distance(points[i - 1], points[i]);
+  auto widthAt = [&](size_t i) {
+    float t = total > 0 ? along[i] / total : 0;
+    return startWidth + (endWidth - startWidth) * t;
+  };
+  auto colorAt = [&](size_t i) {
+    return Lerp(startColor, endColor, total > 0 ? along[i] / total : 0);
+  };
+
+  for (size_t i = 0; i + 1 < points.size(); ++i) {
+    Vec2 a = points[i], b = points[i + 1];
+    Vec2 dir = (b - a).normalized();
+    if (dir == Vec2{}) continue;
+    Vec2 normal{-dir.y, dir.x};
+    Vec2 na = normal * (widthAt(i) * 0.5f), nb = normal * (widthAt(i + 1) * 0.5f);
+    int base = static_cast<int>(vertices.size());
+    Rgba8 ca = colorAt(i), cb = colorAt(i + 1);
+    vertices.push_back({a.x + na.x, a.y + na.y, ca, 0, 0});
+    vertices.push_back({b.x + nb.x, b.y + nb.y, cb, 0, 0});
+    vertices.push_back({b.x - nb.x, b.y - nb.y, cb, 0, 0});
+    vertices.push_back({a.x - na.x, a.y - na.y, ca, 0, 0});
+    for (int k : {0, 1, 2, 0, 2, 3}) indices.push_back(base + k);
+  }
+  for (size_t i = 0; i < points.size(); ++i) AddDisc(points[i], widthAt(i) * 0.5f, colorAt(i));
+}
+
+}  // namespace pourly

@@ -1,0 +1,155 @@
+#include "platform/render/sdl_sprite_cache.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+
+#include <cmath>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+#include "platform/core/log.h"
+
+namespace pourly {
+
+namespace {
+
+constexpr float kStepsPerOctave = 8;
+constexpr int kMaxRasterSide = 4096;
+constexpr int kUnusedFrames = 600;  // about ten seconds
+
+int StepFor(float pixelsPerUnit) {
+  return static_cast<int>(
+      std::ceil(std::log2(std::max(pixelsPerUnit, 1e-3f)) * kStepsPerOctave - 1e-4f));
+}
+float ScaleOf(int step) {
+  return std::exp2(static_cast<float>(step) / kStepsPerOctave);
+}
+
+}  // namespace
+
+Vec2 SvgNativeSize(const std::string& svg) {
+  std::smatch m;
+  static const std::regex tag("<svg[^>]*>");
+  if (!std::regex_search(svg, m, tag)) return {};
+  std::string head = m.str();
+  static const std::regex viewBox(
+      R"re(viewBox\s*=\s*"\s*([-\d.eE]+)[\s,]+([-\d.eE]+)[\s,]+([\d.eE]+)[\s,]+([\d.eE]+)\s*")re");
+  if (std::regex_search(head, m, viewBox)) return {std::stof(m[3]), std::stof(m[4])};
+  static const std::regex width(R"re(\swidth\s*=\s*"([\d.]+))re"),
+      height(R"re(\sheight\s*=\s*"([\d.]+))re");
+  std::smatch mw, mh;
+  if (std::regex_search(head, mw, width) && std::regex_search(head, mh, height))
+    return {std::stof(mw[1]), std::stof(mh[1])};
+  return {};
+}
+
+std::optional<SpriteSlices> SdlSpriteCache::Slices(const std::string& name) {
+  // The art's stretchable sprites (see assets/sprites/README.md).
+  static const std::map<std::string, SpriteSlices, std::less<>> table = {
+      {"button_wide", {44, 40, 44, 40}},  {"level_button", {30, 30, 30, 30}},
+      {"panel", {48, 48, 48, 48}},        {"panel_header", {90, 0, 90, 0}},
+      {"obstacle_block", {16, 0, 16, 0}},
+  };
+  auto it = table.find(name);
+  if (it == table.end()) return std::nullopt;
+  return it->second;
+}
+
+SdlSpriteCache::SdlSpriteCache(SDL_Renderer* renderer, std::filesystem::path spritesDir)
+    : renderer_(renderer), dir_(std::move(spritesDir)) {}
+
+SdlSpriteCache::~SdlSpriteCache() {
+  Clear();
+}
+
+void SdlSpriteCache::Clear() {
+  for (auto& [name, source] : sources_) {
+    for (auto& [step, raster] : source.rasters) SDL_DestroyTexture(raster.texture);
+    source.rasters.clear();
+  }
+}
+
+size_t SdlSpriteCache::rasterCount() const {
+  size_t n = 0;
+  for (auto& [name, source] : sources_) n += source.rasters.size();
+  return n;
+}
+
+SdlSpriteCache::Source& SdlSpriteCache::Load(const std::string& name) {
+  auto it = sources_.find(name);
+  if (it != sources_.end()) return it->second;
+  Source& s = sources_[name];
+  auto path = dir_ / (name + ".svg");
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    Log::Error("sprite not found: " + path.string());
+    return s;
+  }
+  std::stringstream text;
+  text << in.rdbuf();
+  s.svg = text.str();
+  s.size = SvgNativeSize(s.svg);
+  if (s.size.x <= 0 || s.size.y <= 0) {
+    Log::Error("sprite has no viewBox or size: " + path.string());
+    return s;
+  }
+  s.ok = true;
+  return s;
+}
+
+Vec2 SdlSpriteCache::NativeSize(const std::string& name) {
+  return Load(name).size;
+}
+
+const SdlSpriteCache::Raster* SdlSpriteCache::Get(const std::string& name, float pixelsPerUnit) {
+  Source& s = Load(name);
+  if (!s.ok) return nullptr;
+  int step = StepFor(pixelsPerUnit);
+  float maxScale = kMaxRasterSide / std::max(s.size.x, s.size.y);
+  while (step > -64 && ScaleOf(step) > maxScale) --step;
+  auto it = s.rasters.find(step);
+  if (it != s.rasters.end()) {
+    it->second.lastUsed = frame_;
+    return &it->second;
+  }
+  float scale = ScaleOf(step);
+  int w = std::max(1, static_cast<int>(std::lround(s.size.x * scale)));
+  int h = std::max(1, static_cast<int>(std::lround(s.size.y * scale)));
+  SDL_RWops* rw = SDL_RWFromConstMem(s.svg.data(), static_cast<int>(s.svg.size()));
+  SDL_Surface* surface = IMG_LoadSizedSVG_RW(rw, w, h);
+  SDL_RWclose(rw);
+  if (!surface) {
+    Log::Error("cannot rasterise sprite " + name + ": " + IMG_GetError());
+    s.ok = false;
+    return nullptr;
+  }
+  SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
+  Raster raster{texture, surface->w, surface->h, frame_};
+  SDL_FreeSurface(surface);
+  if (!texture) {
+    Log::Error("cannot make a texture of sprite " + name + ": " + SDL_GetError());
+    return nullptr;
+  }
+  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+  ++rasterisations_;
+  return &s.rasters.emplace(step, raster).first->second;
+}
+
+void SdlSpriteCache::NextFrame() {
+  ++frame_;
+  if (frame_ % 60 != 0) return;
+  for (auto& [name, source] : sources_) {
+    for (auto it = source.rasters.begin(); it != source.rasters.end();) {
+      if (frame_ - it->second.lastUsed > kUnusedFrames) {
+        SDL_DestroyTexture(it->second.texture);
+        it = source.rasters.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+}
+
+}  // namespace pourly

@@ -1,0 +1,69 @@
+#pragma once
+// SVG sprites from assets/sprites, rasterised with SDL_image at the size they
+// are shown and kept as textures. Sizes go up in small steps (about 9%), so a
+// sprite that grows or shrinks on screen reuses a few rasters instead of
+// rasterising every frame; drawing scales the nearest step down a little.
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/core/math.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace pourly {
+
+// How far a stretchable sprite's corners reach in, in its own viewBox units.
+struct SpriteSlices {
+  float left = 0, top = 0, right = 0, bottom = 0;
+};
+
+class SdlSpriteCache {
+ public:
+  struct Raster {
+    SDL_Texture* texture = nullptr;
+    int width = 0, height = 0;
+    int lastUsed = 0;
+  };
+
+  SdlSpriteCache(SDL_Renderer* renderer, std::filesystem::path spritesDir);
+  ~SdlSpriteCache();
+  SdlSpriteCache(const SdlSpriteCache&) = delete;
+  SdlSpriteCache& operator=(const SdlSpriteCache&) = delete;
+
+  // The sprite at its own aspect with at least `pixelsPerUnit` pixels per viewBox
+  // unit; null when the file is missing or unreadable (logged once).
+  const Raster* Get(const std::string& name, float pixelsPerUnit);
+  // The viewBox size; {0, 0} when the sprite cannot be read.
+  Vec2 NativeSize(const std::string& name);
+  static std::optional<SpriteSlices> Slices(const std::string& name);
+
+  // Called once per frame; rasters unused for a while are let go.
+  void NextFrame();
+  void Clear();
+  int rasterisations() const { return rasterisations_; }
+  size_t rasterCount() const;
+
+ private:
+  struct Source {
+    bool ok = false;
+    std::string svg;
+    Vec2 size{};
+    std::map<int, Raster> rasters;  // by size step
+  };
+  Source& Load(const std::string& name);
+
+  SDL_Renderer* renderer_;
+  std::filesystem::path dir_;
+  std::map<std::string, Source, std::less<>> sources_;
+  int frame_ = 0;
+  int rasterisations_ = 0;
+};
+
+// Reads width/height from an SVG's viewBox (or its width and height); {0, 0} if none.
+Vec2 SvgNativeSize(const std::string& svg);
+
+}  // namespace pourly

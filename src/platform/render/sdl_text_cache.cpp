@@ -1,0 +1,121 @@
+#include "platform/render/sdl_text_cache.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_ttf.h>
+
+#include <algorithm>
+
+#include "platform/core/log.h"
+
+namespace pourly {
+
+namespace {
+constexpr int kUnusedFrames = 120;
+constexpr int kMinPixelSize = 6;
+}  // namespace
+
+SdlTextCache::SdlTextCache(SDL_Renderer* renderer) : renderer_(renderer) {
+  ttfReady_ = TTF_Init() == 0;
+  if (!ttfReady_) Log::Error(std::string("cannot start SDL_ttf: ") + TTF_GetError());
+}
+
+SdlTextCache::~SdlTextCache() {
+  for (auto& [key, t] : texts_) SDL_DestroyTexture(t.texture);
+  for (auto& [key, f] : fonts_) TTF_CloseFont(f);
+  if (ttfReady_) TTF_Quit();
+}
+
+TTF_Font* SdlTextCache::Font(FontFace face, int pixelSize) {
+  auto key = std::make_pair(static_cast<int>(face), pixelSize);
+  auto it = fonts_.find(key);
+  if (it != fonts_.end()) return it->second;
+  if (!ttfReady_) return nullptr;
+  const char* file = face == FontFace::Bold ? kBoldFont : kRegularFont;
+  TTF_Font* font = TTF_OpenFont(file, pixelSize);
+  if (!font && !reportedFontError_) {
+    Log::Error(std::string("cannot open the font ") + file + ": " + TTF_GetError());
+    reportedFontError_ = true;
+  }
+  if (font) fonts_[key] = font;
+  return font;
+}
+
+int SdlTextCache::FittingSize(const std::string& text, int pixelSize, int wrapWidth, int maxHeight,
+                              FontFace face) {
+  int size = pixelSize;
+  for (int floor = std::max(kMinPixelSize, pixelSize / 2); size > floor; size = size * 9 / 10) {
+    TTF_Font* font = Font(face, size);
+    if (!font) return size;
+    // The widest word must fit on a line, and the wrapped lines in the height.
+    int widest = 0, lines = 1, lineWidth = 0, spaceWidth = 0;
+    TTF_SizeUTF8(font, " ", &spaceWidth, nullptr);
+    size_t pos = 0;
+    while (pos <= text.size()) {
+      size_t end = text.find_first_of(" \n", pos);
+      if (end == std::string::npos) end = text.size();
+      int w = 0;
+      std::string word = text.substr(pos, end - pos);
+      if (!word.empty()) TTF_SizeUTF8(font, word.c_str(), &w, nullptr);
+      widest = std::max(widest, w);
+      if (wrapWidth > 0 && lineWidth > 0 && lineWidth + spaceWidth + w > wrapWidth) {
+        ++lines;
+        lineWidth = w;
+      } else {
+        lineWidth += (lineWidth > 0 ? spaceWidth : 0) + w;
+      }
+      if (end < text.size() && text[end] == '\n') {
+        ++lines;
+        lineWidth = 0;
+      }
+      pos = end + 1;
+    }
+    bool fitsWidth = wrapWidth <= 0 || widest <= wrapWidth;
+    bool fitsHeight = maxHeight <= 0 || lines * TTF_FontLineSkip(font) <= maxHeight * 1.1;
+    if (fitsWidth && fitsHeight) break;
+  }
+  return size;
+}
+
+const SdlTextCache::Rendered* SdlTextCache::Get(const std::string& text, int pixelSize,
+                                                int wrapWidth, int maxHeight, TextAlign align,
+                                                FontFace face) {
+  if (text.empty() || pixelSize < 1) return nullptr;
+  Key key{text, pixelSize, wrapWidth, maxHeight, static_cast<int>(align), static_cast<int>(face)};
+  auto it = texts_.find(key);
+  if (it != texts_.end()) {
+    it->second.lastUsed = frame_;
+    return &it->second;
+  }
+  int size = FittingSize(text, std::max(pixelSize, kMinPixelSize / 2), wrapWidth, maxHeight, face);
+  TTF_Font* font = Font(face, size);
+  if (!font) return nullptr;
+  TTF_SetFontWrappedAlign(font, align == TextAlign::Left    ? TTF_WRAPPED_ALIGN_LEFT
+                                : align == TextAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
+                                                            : TTF_WRAPPED_ALIGN_CENTER);
+  SDL_Surface* surface =
+      TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), SDL_Color{255, 255, 255, 255},
+                                     static_cast<Uint32>(std::max(wrapWidth, 0)));
+  if (!surface) return nullptr;
+  SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
+  Rendered r{texture, surface->w, surface->h, frame_};
+  SDL_FreeSurface(surface);
+  if (!texture) return nullptr;
+  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+  ++renders_;
+  return &texts_.emplace(std::move(key), r).first->second;
+}
+
+void SdlTextCache::NextFrame() {
+  ++frame_;
+  if (frame_ % 30 != 0) return;
+  for (auto it = texts_.begin(); it != texts_.end();) {
+    if (frame_ - it->second.lastUsed > kUnusedFrames) {
+      SDL_DestroyTexture(it->second.texture);
+      it = texts_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+}  // namespace pourly

@@ -1,0 +1,61 @@
+#pragma once
+// UI text with SDL_ttf: each distinct text is rendered once (white, tinted when
+// drawn) and kept as a texture while it is shown; fonts are opened once per size.
+#include <filesystem>
+#include <map>
+#include <string>
+#include <tuple>
+
+struct SDL_Renderer;
+struct SDL_Texture;
+typedef struct _TTF_Font TTF_Font;
+
+namespace pourly {
+
+enum class FontFace { Regular, Bold };
+enum class TextAlign { Left, Center, Right };
+
+class SdlTextCache {
+ public:
+  struct Rendered {
+    SDL_Texture* texture = nullptr;
+    int width = 0, height = 0;
+    int lastUsed = 0;
+  };
+
+  // Fonts from fonts-dejavu-core.
+  static constexpr const char* kRegularFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+  static constexpr const char* kBoldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+
+  explicit SdlTextCache(SDL_Renderer* renderer);
+  ~SdlTextCache();
+  SdlTextCache(const SdlTextCache&) = delete;
+  SdlTextCache& operator=(const SdlTextCache&) = delete;
+
+  // `text` at `pixelSize`, wrapped at `wrapWidth` pixels (0: only at line
+  // breaks) and made smaller, down to half size, until it fits in
+  // wrapWidth x maxHeight. Null for empty text or when no font can be opened.
+  // Lines of wrapped text are aligned to each other by `align`.
+  const Rendered* Get(const std::string& text, int pixelSize, int wrapWidth, int maxHeight,
+                      TextAlign align = TextAlign::Center, FontFace face = FontFace::Bold);
+
+  void NextFrame();
+  size_t size() const { return texts_.size(); }
+  int renders() const { return renders_; }
+
+ private:
+  TTF_Font* Font(FontFace face, int pixelSize);
+  int FittingSize(const std::string& text, int pixelSize, int wrapWidth, int maxHeight,
+                  FontFace face);
+
+  using Key = std::tuple<std::string, int, int, int, int, int>;
+  SDL_Renderer* renderer_;
+  bool ttfReady_ = false;
+  bool reportedFontError_ = false;
+  std::map<std::pair<int, int>, TTF_Font*> fonts_;
+  std::map<Key, Rendered> texts_;
+  int frame_ = 0;
+  int renders_ = 0;
+};
+
+}  // namespace pourly
