@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "game/game.h"
+#include "platform/host/check_levels.h"
 #include "platform/host/flags.h"
 #include "platform/host/headless_host.h"
 
@@ -21,6 +22,8 @@ int main(int argc, char** argv) {
     return 0;
   }
   HostOptions options = flags.options;
+  GameHooks hooks{RegisterGameTypes, AddGameSummary, GameStopAfterFrames};
+  if (options.checkLevels) return CheckLevels(options, hooks, std::cout, std::cerr);
   if (!options.headless) {
     std::cerr << "pourly: no window host in this build; running the headless demo\n";
     if (options.scene.empty()) {
@@ -28,6 +31,5 @@ int main(int argc, char** argv) {
       options.replay = options.assets / "solutions" / "sandbox.json";
     }
   }
-  GameHooks hooks{RegisterGameTypes, AddGameSummary, GameStopAfterFrames};
   return RunHeadless(options, hooks, std::cout, std::cerr);
 }

@@ -10,8 +10,12 @@ GameSession::GameSession(const HostOptions& options, const GameHooks& hooks)
   eo.assets = options.assets;
   eo.seed = options.seed;
   engine_ = std::make_unique<Engine>(eo);
-  auto dir = options.dataDir ? *options.dataDir : DefaultDataDir();
-  engine_->SetStore(KeyValueStore::Open(dir / "pourly.db"));
+  if (options.inMemoryStore) {
+    engine_->SetStore(KeyValueStore::OpenInMemory());
+  } else {
+    auto dir = options.dataDir ? *options.dataDir : DefaultDataDir();
+    engine_->SetStore(KeyValueStore::Open(dir / "pourly.db"));
+  }
   if (hooks_.registerTypes) hooks_.registerTypes();
 }
 

@@ -4,29 +4,22 @@
 
 #include "platform/host/game_session.h"
 #include "platform/host/replay.h"
-#include "platform/host/summary.h"
 
 namespace pourly {
 
-int RunHeadless(const HostOptions& options, const GameHooks& hooks, std::ostream& out,
-                std::ostream& err) {
+HeadlessResult RunHeadlessOnce(const HostOptions& options, const GameHooks& hooks) {
+  HeadlessResult result;
   Replay replay;
-  if (options.replay) {
-    try {
-      replay = Replay::Load(*options.replay);
-    } catch (const ReplayError& e) {
-      err << "pourly: " << e.what() << "\n";
-      return 2;
-    }
-  }
   std::unique_ptr<GameSession> session;
   try {
+    if (options.replay) replay = Replay::Load(*options.replay);
     session = std::make_unique<GameSession>(options, hooks);
     replay.Apply(0, session->engine().input());
     session->LoadFirstScene();
   } catch (const std::exception& e) {
-    err << "pourly: " << e.what() << "\n";
-    return 2;
+    result.code = 2;
+    result.error = e.what();
+    return result;
   }
   Engine& engine = session->engine();
   const size_t replayFrames = replay.frames.size();
@@ -37,16 +30,26 @@ int RunHeadless(const HostOptions& options, const GameHooks& hooks, std::ostream
     replay.Apply(frame, engine.input());
     engine.Frame(Clock::kFixedDeltaTime);
     ++frame;
+    // A finished level ends the run early, but never before its replay is over.
     if (!options.frames && frame >= replayFrames && hooks.stopAfterFrames) {
       auto left = hooks.stopAfterFrames();
       if (left && *left <= 0) break;
     }
   }
-  SummaryLine line;
-  line.Add("scene", options.scene.empty() ? engine.activeSceneName() : options.scene);
-  line.Add("frames", frame);
-  if (hooks.addSummary) hooks.addSummary(line);
-  out << line.Dump() << "\n";
+  result.summary.Add("scene", options.scene.empty() ? engine.activeSceneName() : options.scene);
+  result.summary.Add("frames", frame);
+  if (hooks.addSummary) hooks.addSummary(result.summary);
+  return result;
+}
+
+int RunHeadless(const HostOptions& options, const GameHooks& hooks, std::ostream& out,
+                std::ostream& err) {
+  HeadlessResult r = RunHeadlessOnce(options, hooks);
+  if (r.code != 0) {
+    err << "pourly: " << r.error << "\n";
+    return r.code;
+  }
+  out << r.summary.Dump() << "\n";
   out.flush();
   return 0;
 }

@@ -1,14 +1,25 @@
 #pragma once
 // Runs the game without a window: fixed 1/60 s frames, input from a replay, and
-// one JSON summary line on `out` at the end.
+// one JSON summary line at the end.
+#include <optional>
 #include <ostream>
+#include <string>
 
 #include "platform/host/game_hooks.h"
 #include "platform/host/host_options.h"
+#include "platform/host/summary.h"
 
 namespace pourly {
 
-// Exit codes: 0 done, 2 bad input (replay, scene, assets).
+struct HeadlessResult {
+  int code = 0;       // 0 done, 2 bad input (replay, scene, assets)
+  std::string error;  // one line, when code is not 0
+  SummaryLine summary;
+};
+
+HeadlessResult RunHeadlessOnce(const HostOptions& options, const GameHooks& hooks);
+
+// Prints the summary line on `out` or the error on `err`; returns the exit code.
 int RunHeadless(const HostOptions& options, const GameHooks& hooks, std::ostream& out,
                 std::ostream& err);
 

@@ -12,6 +12,7 @@ struct HostOptions {
   std::optional<std::filesystem::path> replay;
   std::optional<int> frames;                  // frames after the replay
   std::optional<std::filesystem::path> dataDir;
+  bool inMemoryStore = false;                 // level checks: leave the player's progress alone
   std::filesystem::path assets = POURLY_ASSETS_DIR;
   std::optional<std::filesystem::path> record;      // window: write pointer input as a replay
   std::optional<std::filesystem::path> screenshot;  // window: PNG of the last frame, then exit
