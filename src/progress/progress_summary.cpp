@@ -1,10 +1,23 @@
 #include "game/game.h"
+#include "progress/level_outcome.h"
 
 namespace pourly {
 
-void AddProgressSummary(SummaryLine& /*line*/) {}
+void AddProgressSummary(SummaryLine& line) {
+  const LevelOutcome* outcome =
+      Engine::exists() ? Engine::current().findSystem<LevelOutcome>() : nullptr;
+  LevelOutcome none;
+  if (!outcome) outcome = &none;
+  line.Add("result", outcome->resultName());
+  line.Add("stars", outcome->stars());
+  line.Add("counted", outcome->counted());
+}
 
-// No end condition until the level-completion rules exist.
-std::optional<int> GameStopAfterFrames() { return std::nullopt; }
+std::optional<int> GameStopAfterFrames() {
+  if (!Engine::exists()) return std::nullopt;
+  const LevelOutcome* outcome = Engine::current().findSystem<LevelOutcome>();
+  if (!outcome) return std::nullopt;
+  return outcome->FramesLeft(Engine::current().clock());
+}
 
 }  // namespace pourly

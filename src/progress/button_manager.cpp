@@ -1,0 +1,72 @@
+#include "progress/button_manager.h"
+
+#include <algorithm>
+
+#include "leaderboard/check_score_eligibility.h"
+#include "platform/core/describe.h"
+#include "platform/core/engine.h"
+#include "progress/optional_operations.h"
+
+namespace pourly {
+namespace {
+
+bool IsLevelName(const std::string& name) {
+  return !name.empty() &&
+         std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+}  // namespace
+
+void ButtonManager::Describe(Describer<ButtonManager>& d) {
+  d.op("Home", &ButtonManager::Home)
+      .op("Play", &ButtonManager::Play)
+      .op("Reload", &ButtonManager::Reload)
+      .op("NextLevel", &ButtonManager::NextLevel)
+      .op("Hint", &ButtonManager::Hint)
+      .op("leaderboard", &ButtonManager::leaderboard)
+      .op("Close", &ButtonManager::Close)
+      .op("Ad", &ButtonManager::Ad);
+}
+
+void ButtonManager::Start() {
+  if (CHeckScoreEligibility* c = CHeckScoreEligibility::instance.get()) c->CancelCountdown();
+}
+
+void ButtonManager::Home() {
+  SceneManager::LoadScene(kMainMenuScene);
+}
+
+void ButtonManager::Play() {
+  SceneManager::LoadScene(kLevelMenuScene);
+}
+
+void ButtonManager::Reload() {
+  if (CHeckScoreEligibility* c = CHeckScoreEligibility::instance.get()) c->CancelCountdown();
+  SceneManager::LoadScene(SceneManager::activeSceneName());
+}
+
+// Only levels follow levels in the build; whatever comes after the last one (or nothing) is
+// not a place to go on to.
+void ButtonManager::NextLevel() {
+  const auto& scenes = Engine::current().build().scenes;
+  const int next = SceneManager::activeSceneBuildIndex() + 1;
+  if (next >= 0 && next < static_cast<int>(scenes.size()) && IsLevelName(scenes[next]))
+    SceneManager::LoadScene(next);
+  else
+    SceneManager::LoadScene(kLevelMenuScene);
+}
+
+void ButtonManager::Hint() {
+  CallOperationOf("SetupForMergingAP", "ConfirmShowAd");
+}
+
+void ButtonManager::leaderboard() {
+  if (CHeckScoreEligibility* c = CHeckScoreEligibility::instance.get())
+    CallOperation(*c, "OpenLoaderboard");
+}
+
+void ButtonManager::Close() {
+  if (Transform* parent = transform().parent()) parent->gameObject().SetActive(false);
+}
+
+}  // namespace pourly

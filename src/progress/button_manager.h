@@ -1,0 +1,33 @@
+#pragma once
+// The operations behind the game's buttons: moving between the menus and the levels,
+// reloading, going on, the hint, the leaderboard and closing panels. Scenes bind them.
+#include "platform/core/behaviour.h"
+
+namespace pourly {
+
+template <class T>
+class Describer;
+
+class ButtonManager : public Behaviour {
+ public:
+  static void Describe(Describer<ButtonManager>& d);
+
+  static constexpr const char* kMainMenuScene = "MainMenu";
+  static constexpr const char* kLevelMenuScene = "LevelMenu";
+
+  // A countdown left running by a level must show nothing in the scene that follows.
+  void Start() override;
+
+  void Home();
+  void Play();
+  void Reload();
+  // The next level by build index; after the last level, the level select.
+  void NextLevel();
+  void Hint();
+  void leaderboard();
+  // Hides the panel this button sits in.
+  void Close();
+  void Ad() {}
+};
+
+}  // namespace pourly
