@@ -1,6 +1,7 @@
 #include "platform/render/sdl_sprite_draw.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace pourly {
@@ -45,12 +46,19 @@ void CutAtFill(std::vector<Cut>& cols, float fill) {
 
 void EmitGrid(Geometry& g, const ScreenQuad& quad, const std::vector<Cut>& cols,
               const std::vector<Cut>& rows, Rgba8 color) {
+  // Upright quads cut into slices meet on whole pixels: the software renderer
+  // can leave a hairline between triangles that share a fractional edge.
+  bool upright = quad.topLeft.y == quad.topRight.y && quad.topLeft.x == quad.bottomLeft.x;
+  bool sliced = cols.size() > 2 || rows.size() > 2;
+  auto at = [&](float u, float v) {
+    Vec2 p = quad.At(u, v);
+    return upright && sliced ? Vec2{std::round(p.x), std::round(p.y)} : p;
+  };
   for (size_t r = 0; r + 1 < rows.size(); ++r) {
     for (size_t c = 0; c + 1 < cols.size(); ++c) {
       if (cols[c + 1].at <= cols[c].at || rows[r + 1].at <= rows[r].at) continue;
       const Cut &x0 = cols[c], &x1 = cols[c + 1], &y0 = rows[r], &y1 = rows[r + 1];
-      g.AddQuad({quad.At(x0.at, y0.at), quad.At(x1.at, y0.at), quad.At(x1.at, y1.at),
-                 quad.At(x0.at, y1.at)},
+      g.AddQuad({at(x0.at, y0.at), at(x1.at, y0.at), at(x1.at, y1.at), at(x0.at, y1.at)},
                 {{x0.tex, y0.tex}, {x1.tex, y0.tex}, {x1.tex, y1.tex}, {x0.tex, y1.tex}}, color);
     }
   }
