@@ -1,0 +1,68 @@
+#pragma once
+// The 2D physics world of one engine: a Box2D world stepped at the engine's fixed
+// step. Before a step, transforms that game code moved are pushed into their
+// bodies; after it, body poses are written back and the contacts that began
+// during the step are dispatched, in the order they began.
+#include <memory>
+#include <vector>
+
+#include "platform/core/engine.h"
+#include "platform/physics/collision_matrix.h"
+#include "platform/physics/physics_types.h"
+
+class b2World;
+
+namespace pourly {
+
+class PhysicsWorld : public Subsystem {
+ public:
+  PhysicsWorld();
+  ~PhysicsWorld() override;
+
+  // The running engine's world, made on first use.
+  static PhysicsWorld& Current();
+
+  void FixedStep(double dt) override;
+
+  Vec2 gravity() const;
+  void SetGravity(Vec2 g);
+  // As a fresh project of the usual 2D engines has them.
+  int velocityIterations = 8;
+  int positionIterations = 3;
+
+  const CollisionMatrix& matrix() const;
+  void SetIgnoreLayerCollision(int a, int b, bool ignore);
+
+  // Pushes every transform moved since the last sync into its body. Queries do
+  // this first, so they see what game code placed this frame.
+  void SyncTransforms();
+  RaycastHit2D Raycast(Vec2 origin, Vec2 direction, float distance, int layerMask);
+
+  size_t bodyCount() const;
+  size_t contactEventsLastStep() const;
+
+  // For the components of this folder.
+  b2World& world();
+  void AddBody(Rigidbody2D& body);
+  void RemoveBody(Rigidbody2D& body);
+  void AddStandalone(Collider2D& collider);
+  void RemoveStandalone(Collider2D& collider);
+  void ForgetPairs(Collider2D& collider);
+
+ private:
+  struct Impl;
+  void Dispatch();
+  static Collider2D* ColliderOf(const void* fixture);
+  static int CachedLayer(const Collider2D& c);
+  static bool HasManyFixtures(const Collider2D& c);
+  void NeedsRefresh(Collider2D& c);
+  template <class T>
+  static void Enlist(std::vector<T*>& list, T& item);
+  template <class T>
+  static void Delist(std::vector<T*>& list, T& item);
+  friend class Rigidbody2D;
+  friend class Collider2D;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace pourly

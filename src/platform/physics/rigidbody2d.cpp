@@ -1,0 +1,329 @@
+#include "platform/physics/rigidbody2d.h"
+
+#include <box2d/box2d.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/describe.h"
+#include "platform/core/game_object.h"
+#include "platform/physics/collider2d.h"
+#include "platform/physics/physics_world.h"
+
+namespace pourly {
+namespace {
+
+b2BodyType toB2(RigidbodyType2D t) {
+  switch (t) {
+    case RigidbodyType2D::Kinematic:
+      return b2_kinematicBody;
+    case RigidbodyType2D::Static:
+      return b2_staticBody;
+    default:
+      return b2_dynamicBody;
+  }
+}
+
+}  // namespace
+
+void Rigidbody2D::Describe(Describer<Rigidbody2D>& d) {
+  d.field("bodyType", &Rigidbody2D::bodyType_)
+      .field("gravityScale", &Rigidbody2D::gravityScale_)
+      .field("useAutoMass", &Rigidbody2D::useAutoMass_)
+      .field("mass", &Rigidbody2D::mass_)
+      .field("linearDrag", &Rigidbody2D::linearDrag_)
+      .field("angularDrag", &Rigidbody2D::angularDrag_)
+      .field("collisionDetectionMode", &Rigidbody2D::collisionDetection_)
+      .field("simulated", &Rigidbody2D::simulated_)
+      .field("freezePositionX", &Rigidbody2D::freezeX_)
+      .field("freezePositionY", &Rigidbody2D::freezeY_)
+      .field("freezeRotation", &Rigidbody2D::freezeRotation_)
+      .field("velocity", &Rigidbody2D::velocity_)
+      .field("angularVelocity", &Rigidbody2D::angularVelocity_);
+}
+
+// ---- life cycle ----
+
+void Rigidbody2D::OnEnable() {
+  if (state_.body) return;
+  PhysicsWorld& world = PhysicsWorld::Current();
+  Transform& t = transform();
+  Vec3 p = t.position();
+  b2BodyDef def;
+  def.type = toB2(bodyType_);
+  def.position.Set(p.x, p.y);
+  def.angle = t.rotation().angleZ();
+  def.gravityScale = gravityScale_;
+  def.linearDamping = linearDrag_;
+  def.angularDamping = angularDrag_;
+  def.bullet = collisionDetection_ == CollisionDetectionMode2D::Continuous;
+  def.enabled = simulated_;
+  def.fixedRotation = freezeRotation_;
+  def.linearVelocity.Set(velocity_.x, velocity_.y);
+  def.angularVelocity = angularVelocity_ * kDeg2Rad;
+  def.userData.pointer = reinterpret_cast<uintptr_t>(this);
+  state_.world = &world;
+  state_.body = world.world().CreateBody(&def);
+  state_.lastPos = {p.x, p.y};
+  state_.lastAngle = def.angle;
+  state_.z = p.z;
+  state_.syncedVersion = t.version();
+  world.AddBody(*this);
+  Collect(gameObject(), true);
+  ApplyMass();
+  if (state_.pendingForce != Vec2{}) {
+    AddForce(state_.pendingForce);
+    state_.pendingForce = {};
+  }
+}
+
+void Rigidbody2D::Collect(GameObject& go, bool isRoot) {
+  if (!isRoot) {
+    if (auto* rb = go.GetComponent<Rigidbody2D>(); rb && rb->enabled()) return;
+  }
+  for (Collider2D* c : go.GetComponents<Collider2D>())
+    if (c->WantsFixtures() && c->attachedRigidbody() != this) c->Refresh();
+  for (Transform* child : go.transform().children()) Collect(child->gameObject(), false);
+}
+
+void Rigidbody2D::OnDisable() {
+  if (!state_.body) return;
+  // Keep what a later enable should start from.
+  velocity_ = velocity();
+  angularVelocity_ = angularVelocity();
+  auto colliders = std::move(state_.colliders);
+  state_.colliders.clear();
+  for (Collider2D* c : colliders) c->Detach();
+  state_.world->RemoveBody(*this);
+  state_.world->world().DestroyBody(state_.body);
+  state_.body = nullptr;
+  // Colliders below that stay switched on move to a body further up, or their own.
+  for (Collider2D* c : colliders)
+    if (c->WantsFixtures()) c->Refresh();
+}
+
+void Rigidbody2D::AddCollider(Collider2D& c) {
+  state_.colliders.push_back(&c);
+}
+
+void Rigidbody2D::RemoveCollider(Collider2D& c) {
+  auto& v = state_.colliders;
+  for (size_t i = 0; i < v.size(); ++i)
+    if (v[i] == &c) {
+      v.erase(v.begin() + static_cast<long>(i));
+      return;
+    }
+}
+
+// ---- settings ----
+
+void Rigidbody2D::ApplyMass() {
+  b2Body* b = state_.body;
+  if (!b || b->GetType() != b2_dynamicBody) return;
+  b->ResetMassData();
+  b2MassData md;
+  b->GetMassData(&md);
+  // Box2D 2.4 leaves a body without mass-giving colliders at mass 0, which neither
+  // falls nor can be pushed; such a body weighs 1 here, as a fresh body does.
+  if (md.mass <= 0) {
+    md.mass = useAutoMass_ ? 1.0f : std::max(mass_, 1e-4f);
+    md.I = 0;
+    b->SetMassData(&md);
+    return;
+  }
+  if (useAutoMass_) return;
+  // A set mass keeps the colliders' centre of mass and scales their inertia.
+  const float m0 = md.mass;
+  const float m = mass_ > 1e-4f ? mass_ : 1e-4f;
+  float centreInertia = md.I - m0 * b2Dot(md.center, md.center);
+  if (m0 > 0) centreInertia *= m / m0;
+  md.mass = m;
+  md.I = centreInertia + m * b2Dot(md.center, md.center);
+  b->SetMassData(&md);
+}
+
+void Rigidbody2D::SetBodyType(RigidbodyType2D type) {
+  if (type == bodyType_) return;
+  bodyType_ = type;
+  if (!state_.body) return;
+  state_.body->SetType(toB2(type));
+  ApplyMass();
+}
+
+void Rigidbody2D::SetGravityScale(float scale) {
+  gravityScale_ = scale;
+  if (state_.body) {
+    state_.body->SetGravityScale(scale);
+    state_.body->SetAwake(true);
+  }
+}
+
+void Rigidbody2D::SetUseAutoMass(bool on) {
+  if (on == useAutoMass_) return;
+  if (!on) mass_ = mass();
+  useAutoMass_ = on;
+  ApplyMass();
+}
+
+float Rigidbody2D::mass() const {
+  if (state_.body && state_.body->GetType() == b2_dynamicBody) return state_.body->GetMass();
+  return mass_;
+}
+
+void Rigidbody2D::SetMass(float mass) {
+  if (useAutoMass_) return;
+  mass_ = mass;
+  ApplyMass();
+}
+
+void Rigidbody2D::SetLinearDrag(float drag) {
+  linearDrag_ = drag;
+  if (state_.body) state_.body->SetLinearDamping(drag);
+}
+
+void Rigidbody2D::SetAngularDrag(float drag) {
+  angularDrag_ = drag;
+  if (state_.body) state_.body->SetAngularDamping(drag);
+}
+
+void Rigidbody2D::SetCollisionDetectionMode(CollisionDetectionMode2D mode) {
+  collisionDetection_ = mode;
+  if (state_.body) state_.body->SetBullet(mode == CollisionDetectionMode2D::Continuous);
+}
+
+void Rigidbody2D::SetSimulated(bool on) {
+  simulated_ = on;
+  if (state_.body) state_.body->SetEnabled(on);
+}
+
+void Rigidbody2D::SetConstraints(bool freezeX, bool freezeY, bool freezeRotation) {
+  freezeX_ = freezeX;
+  freezeY_ = freezeY;
+  freezeRotation_ = freezeRotation;
+  if (!state_.body) return;
+  state_.body->SetFixedRotation(freezeRotation);
+  ApplyMass();
+}
+
+// ---- motion ----
+
+Vec2 Rigidbody2D::velocity() const {
+  if (!state_.body) return velocity_;
+  b2Vec2 v = state_.body->GetLinearVelocity();
+  return {v.x, v.y};
+}
+
+void Rigidbody2D::SetVelocity(Vec2 v) {
+  velocity_ = v;
+  if (state_.body) state_.body->SetLinearVelocity({v.x, v.y});
+}
+
+float Rigidbody2D::angularVelocity() const {
+  if (!state_.body) return angularVelocity_;
+  return state_.body->GetAngularVelocity() * kRad2Deg;
+}
+
+void Rigidbody2D::SetAngularVelocity(float degreesPerSecond) {
+  if (freezeRotation_) return;
+  angularVelocity_ = degreesPerSecond;
+  if (state_.body) state_.body->SetAngularVelocity(degreesPerSecond * kDeg2Rad);
+}
+
+void Rigidbody2D::AddForce(Vec2 force, ForceMode2D mode) {
+  if (!state_.body) {
+    if (mode == ForceMode2D::Force) state_.pendingForce = state_.pendingForce + force;
+    return;
+  }
+  if (mode == ForceMode2D::Force)
+    state_.body->ApplyForceToCenter({force.x, force.y}, true);
+  else
+    state_.body->ApplyLinearImpulseToCenter({force.x, force.y}, true);
+}
+
+Vec2 Rigidbody2D::position() const {
+  if (!state_.body) return transform().position().xy();
+  b2Vec2 p = state_.body->GetPosition();
+  return {p.x, p.y};
+}
+
+float Rigidbody2D::rotation() const {
+  if (!state_.body) return transform().rotation().angleZ() * kRad2Deg;
+  return state_.body->GetAngle() * kRad2Deg;
+}
+
+bool Rigidbody2D::IsAwake() const {
+  return state_.body && state_.body->IsAwake();
+}
+
+void Rigidbody2D::WakeUp() {
+  if (state_.body) state_.body->SetAwake(true);
+}
+
+// ---- frame sync ----
+
+void Rigidbody2D::PushIfMoved() {
+  Transform& t = transform();
+  if (t.version() != state_.syncedVersion) {
+    state_.syncedVersion = t.version();
+    Vec3 p = t.position();
+    float a = t.rotation().angleZ();
+    state_.z = p.z;
+    if (p.x != state_.lastPos.x || p.y != state_.lastPos.y || a != state_.lastAngle) {
+      state_.body->SetTransform({p.x, p.y}, a);
+      if (state_.body->GetType() != b2_staticBody) state_.body->SetAwake(true);
+      state_.lastPos = {p.x, p.y};
+      state_.lastAngle = a;
+    }
+    for (size_t i = 0; i < state_.colliders.size(); ++i) state_.colliders[i]->CheckPlacement();
+  } else {
+    // Colliders below the body may have moved on their own.
+    for (size_t i = 0; i < state_.colliders.size(); ++i) {
+      Collider2D* c = state_.colliders[i];
+      if (c->state_.syncedVersion != c->transform().version() ||
+          c->state_.layer != c->gameObject().layer())
+        c->CheckPlacement();
+    }
+  }
+  if ((freezeX_ || freezeY_) && state_.body->GetType() == b2_dynamicBody) {
+    b2Vec2 v = state_.body->GetLinearVelocity();
+    if (freezeX_) v.x = 0;
+    if (freezeY_) v.y = 0;
+    state_.body->SetLinearVelocity(v);
+  }
+}
+
+void Rigidbody2D::PullPose() {
+  b2Body* b = state_.body;
+  if (b->GetType() == b2_staticBody) return;
+  b2Vec2 p = b->GetPosition();
+  if ((freezeX_ || freezeY_) && b->GetType() == b2_dynamicBody) {
+    b2Vec2 kept = p;
+    if (freezeX_) kept.x = state_.lastPos.x;
+    if (freezeY_) kept.y = state_.lastPos.y;
+    if (kept.x != p.x || kept.y != p.y) {
+      b->SetTransform(kept, b->GetAngle());
+      p = kept;
+    }
+    b2Vec2 v = b->GetLinearVelocity();
+    if (freezeX_) v.x = 0;
+    if (freezeY_) v.y = 0;
+    b->SetLinearVelocity(v);
+  }
+  const float a = b->GetAngle();
+  const bool moved = p.x != state_.lastPos.x || p.y != state_.lastPos.y;
+  const bool turned = a != state_.lastAngle;
+  if (!moved && !turned) return;
+  Transform& t = transform();
+  if (moved) t.SetPosition({p.x, p.y, state_.z});
+  if (turned) t.SetRotation(Quat::FromAngleZ(a));
+  state_.lastPos = {p.x, p.y};
+  state_.lastAngle = a;
+  MarkSynced();
+}
+
+void Rigidbody2D::MarkSynced() {
+  state_.syncedVersion = transform().version();
+  for (Collider2D* c : state_.colliders) c->MarkSynced();
+}
+
+}  // namespace pourly
