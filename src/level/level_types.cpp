@@ -1,8 +1,19 @@
 #include "game/game.h"
+#include "level/rotate.h"
+#include "level/trignometric_movement.h"
+#include "level/trignometric_rotation.h"
+#include "level/trignometric_scale.h"
+#include "platform/core/type_registry.h"
 
 namespace pourly {
 
 // Registers this folder's behaviours under their scene-file names.
-void RegisterLevelTypes() {}
+void RegisterLevelTypes() {
+  TypeRegistry::Register<Rotate>("Rotate");
+  TypeRegistry::Register<TrignometricMovement>("TrignometricMovement");
+  TypeRegistry::Register<TrignometricRotation>("TrignometricRotation");
+  TypeRegistry::Register<TrignometricScale>("TrignometricScale");
+  TypeRegistry::Register<TrignometricTanMovement>("TrignometricTanMovement");
+}
 
 }  // namespace pourly
