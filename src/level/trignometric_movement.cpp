@@ -1,41 +1,34 @@
 #include "level/trignometric_movement.h"
 
-#include "level/wave.h"
 #include "platform/core/describe.h"
 #include "platform/core/time.h"
 
 namespace pourly {
 
-void TrignometricMovement::Describe(Describer<TrignometricMovement>& d) {
-  d.field("Distance", &TrignometricMovement::Distance)
-      .field("MovementFrequency", &TrignometricMovement::MovementFrequency)
-      .field("circular", &TrignometricMovement::circular);
+void SlidePath::Start() {
+  startPosition = transform().localPosition();
 }
 
-void TrignometricMovement::Start() {
-  startPosition = transform().localPosition();
+void SlidePath::Slide(WaveFn x, WaveFn y, WaveFn z) {
+  Moveposition =
+      Wave(startPosition, Distance, MovementFrequency, Time::timeSinceLevelLoad(), x, y, z);
+  transform().SetLocalPosition(Moveposition);
+}
+
+void TrignometricMovement::Describe(Describer<TrignometricMovement>& d) {
+  DescribeSlide(d);
 }
 
 void TrignometricMovement::Update() {
-  Moveposition = Wave(startPosition, Distance, MovementFrequency, Time::timeSinceLevelLoad(),
-                      WaveSin, circular ? WaveCos : WaveSin, WaveSin);
-  transform().SetLocalPosition(Moveposition);
+  Slide(WaveSin, circular ? WaveCos : WaveSin, WaveSin);
 }
 
 void TrignometricTanMovement::Describe(Describer<TrignometricTanMovement>& d) {
-  d.field("Distance", &TrignometricTanMovement::Distance)
-      .field("MovementFrequency", &TrignometricTanMovement::MovementFrequency)
-      .field("circular", &TrignometricTanMovement::circular);
-}
-
-void TrignometricTanMovement::Start() {
-  startPosition = transform().localPosition();
+  DescribeSlide(d);
 }
 
 void TrignometricTanMovement::Update() {
-  Moveposition = Wave(startPosition, Distance, MovementFrequency, Time::timeSinceLevelLoad(),
-                      WaveTan, WaveTan, WaveTan);
-  transform().SetLocalPosition(Moveposition);
+  Slide(WaveTan, WaveTan, WaveTan);
 }
 
 }  // namespace pourly

@@ -2,41 +2,45 @@
 // Obstacle paths that slide an object about its placed local position: along a
 // sine on each axis (the y axis on a cosine when `circular`), or along a tangent.
 // Both follow the level clock, so they never drift and restart with the level.
+#include "level/wave.h"
 #include "platform/core/behaviour.h"
 
 namespace pourly {
 
-class TrignometricMovement : public Behaviour {
+// The fields both slides share, in their order.
+class SlidePath : public Behaviour {
  public:
-  static void Describe(Describer<TrignometricMovement>& d);
-
   Vec3 Distance{};
   Vec3 MovementFrequency{};
-  bool circular = false;
 
+ protected:
+  template <class T>
+  static void DescribeSlide(Describer<T>& d) {
+    d.template field<Vec3>("Distance", &SlidePath::Distance)
+        .template field<Vec3>("MovementFrequency", &SlidePath::MovementFrequency)
+        .template field<bool>("circular", &SlidePath::circular);
+  }
   void Start() override;
-  void Update() override;
+  void Slide(WaveFn x, WaveFn y, WaveFn z);
 
- private:
   Vec3 Moveposition{};
   Vec3 startPosition{};
+
+ public:
+  bool circular = false;
 };
 
-// The same fields; `circular` has no effect.
-class TrignometricTanMovement : public Behaviour {
+class TrignometricMovement : public SlidePath {
+ public:
+  static void Describe(Describer<TrignometricMovement>& d);
+  void Update() override;
+};
+
+// `circular` has no effect on the tangent.
+class TrignometricTanMovement : public SlidePath {
  public:
   static void Describe(Describer<TrignometricTanMovement>& d);
-
-  Vec3 Distance{};
-  Vec3 MovementFrequency{};
-  bool circular = false;
-
-  void Start() override;
   void Update() override;
-
- private:
-  Vec3 Moveposition{};
-  Vec3 startPosition{};
 };
 
 }  // namespace pourly
