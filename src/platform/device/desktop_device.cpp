@@ -1,0 +1,51 @@
+#include "platform/device/desktop_device.h"
+
+#include <stdexcept>
+
+#include "platform/device/advertising_id_file.h"
+#include "platform/device/os_release.h"
+#include "platform/device/random_uuid.h"
+
+namespace pourly {
+namespace {
+
+class DesktopBuildVersion : public BuildVersionClass {
+ public:
+  explicit DesktopBuildVersion(std::vector<std::filesystem::path> osReleaseFiles)
+      : osReleaseFiles_(std::move(osReleaseFiles)) {}
+
+  std::string GetStaticStringField(std::string_view name) const override {
+    if (name == "RELEASE") return HostOsRelease(osReleaseFiles_);
+    if (name == "INCREMENTAL") return KernelRelease();
+    if (name == "CODENAME") return "REL";
+    if (name == "SDK") return "0";
+    if (name == "BASE_OS" || name == "SECURITY_PATCH") return "";
+    throw std::invalid_argument("android.os.Build$VERSION has no text field " + std::string(name));
+  }
+
+  int GetStaticIntField(std::string_view name) const override {
+    if (name == "SDK_INT" || name == "PREVIEW_SDK_INT") return 0;
+    throw std::invalid_argument("android.os.Build$VERSION has no int field " + std::string(name));
+  }
+
+ private:
+  std::vector<std::filesystem::path> osReleaseFiles_;
+};
+
+}  // namespace
+
+DesktopDevice::DesktopDevice(DesktopDeviceOptions options) : options_(std::move(options)) {}
+
+std::shared_ptr<const BuildVersionClass> DesktopDevice::OpenBuildVersion() {
+  return std::make_shared<DesktopBuildVersion>(options_.osReleaseFiles);
+}
+
+void DesktopDevice::RequestAdvertisingIdentifier(AdvertisingIdReply reply) {
+  if (!advertisingId_) {
+    advertisingId_ =
+        options_.dataDir ? LoadOrCreateAdvertisingId(*options_.dataDir) : NewRandomUuid();
+  }
+  if (reply) reply(AdvertisingIdAnswer{*advertisingId_, true, ""});
+}
+
+}  // namespace pourly

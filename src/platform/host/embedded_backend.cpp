@@ -1,0 +1,76 @@
+#include "platform/host/embedded_backend.h"
+
+#include <cstdio>
+#include <exception>
+
+#include "platform/core/log.h"
+#include "platform/device/desktop_device.h"
+#include "platform/device/device_layer.h"
+#include "platform/net/http_pump.h"
+#include "platform/store/key_value_store.h"
+#include "server/backend_server.h"
+
+namespace pourly {
+
+EmbeddedBackend::EmbeddedBackend(const std::filesystem::path& databaseFile) {
+  server::BackendServer::Options options;
+  options.host = "127.0.0.1";
+  options.port = 0;
+  options.dbPath = databaseFile.string();
+  // The server logs from its worker threads, so its lines bypass the game's log (which
+  // belongs to the main thread); one stdio call per line keeps them whole.
+  options.log = [](const std::string& line) { std::fputs((line + "\n").c_str(), stderr); };
+  server_ = std::make_unique<server::BackendServer>(options);
+  server_->Start();
+}
+
+EmbeddedBackend::~EmbeddedBackend() {
+  server_->Stop();
+}
+
+std::string EmbeddedBackend::baseUrl() const {
+  return server_->baseUrl();
+}
+
+GameServices::GameServices() : http_(std::make_unique<HttpClient>()) {
+  HttpClient::SetCurrent(http_.get());
+}
+
+GameServices::~GameServices() {
+  if (&HttpClient::Current() == http_.get()) HttpClient::SetCurrent(nullptr);
+  http_.reset();
+  embedded_.reset();
+}
+
+std::unique_ptr<GameServices> StartServicesForGame(const HostOptions& options, Engine& engine,
+                                                   const EnvironmentLookup& env) {
+  ServiceOverrides overrides =
+      ReadServiceOverrides(options.backendUrl, options.ipLookupUrl, options.deviceRegistryUrl, env);
+  const auto dataDir = options.dataDir ? *options.dataDir : DefaultDataDir();
+  auto services = std::make_unique<GameServices>();
+  engine.system<HttpPump>();
+  engine.system<DeviceLayer>().SetDevice(
+      std::make_unique<DesktopDevice>(DesktopDeviceOptions{.dataDir = dataDir}));
+
+  if (!overrides.backend) {
+    const auto database = dataDir / "backend.db";
+    try {
+      std::error_code ignored;
+      std::filesystem::create_directories(dataDir, ignored);
+      auto embedded = std::make_unique<EmbeddedBackend>(database);
+      const std::string url = embedded->baseUrl();
+      overrides.backend = url;
+      if (!overrides.ipLookup) overrides.ipLookup = url;
+      if (!overrides.deviceRegistry) overrides.deviceRegistry = url;
+      Log::Info("backend: embedded server at " + url + " (database " + database.string() + ")");
+      services->SetEmbeddedBackend(std::move(embedded));
+    } catch (const std::exception& e) {
+      Log::Error("backend: the embedded server did not start (database " + database.string() +
+                 "): " + e.what() + "; the services keep their default addresses");
+    }
+  }
+  ApplyServiceOverrides(engine.system<Settings>(), overrides);
+  return services;
+}
+
+}  // namespace pourly

@@ -1,0 +1,67 @@
+#pragma once
+// The game's services for one run: the settings, the device layer, the HTTP pump and, when
+// no backend address is configured, the reference backend started inside the process on
+// 127.0.0.1 so that every online flow works on one machine.
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "platform/core/engine.h"
+#include "platform/host/host_options.h"
+#include "platform/net/http_client.h"
+#include "platform/settings.h"
+
+namespace pourly {
+
+namespace server {
+class BackendServer;
+}
+
+// The reference backend on a free loopback port, serving until destroyed.
+class EmbeddedBackend {
+ public:
+  // Throws std::runtime_error when the database or the address cannot be used.
+  explicit EmbeddedBackend(const std::filesystem::path& databaseFile);
+  ~EmbeddedBackend();
+  EmbeddedBackend(const EmbeddedBackend&) = delete;
+  EmbeddedBackend& operator=(const EmbeddedBackend&) = delete;
+
+  // "http://127.0.0.1:<port>"
+  std::string baseUrl() const;
+
+ private:
+  std::unique_ptr<server::BackendServer> server_;
+};
+
+// What a run of the game keeps besides the engine: the HTTP client of the run (current while
+// this lives) and the embedded backend, if one was started. Destroying it cancels the
+// requests still in flight and closes their connections, then stops the embedded backend.
+class GameServices {
+ public:
+  GameServices();
+  ~GameServices();
+  GameServices(const GameServices&) = delete;
+  GameServices& operator=(const GameServices&) = delete;
+
+  HttpClient& http() { return *http_; }
+  // Empty when no embedded backend runs.
+  const EmbeddedBackend* embeddedBackend() const { return embedded_.get(); }
+  void SetEmbeddedBackend(std::unique_ptr<EmbeddedBackend> backend) {
+    embedded_ = std::move(backend);
+  }
+
+ private:
+  std::unique_ptr<EmbeddedBackend> embedded_;
+  std::unique_ptr<HttpClient> http_;  // goes first: its connections hold the server's workers
+};
+
+// Sets up `engine` for a run of the game: its Settings from the flags in `options`, then the
+// environment, then the compiled defaults; its device layer with the data directory; its HTTP
+// pump and the run's HTTP client. Without a configured backend address the embedded backend
+// is started (database "backend.db" in the data directory) and every service without an
+// address of its own points at it; when it cannot start, that is logged and the services keep
+// their addresses. Throws SettingsError for a bad flag or variable.
+std::unique_ptr<GameServices> StartServicesForGame(
+    const HostOptions& options, Engine& engine, const EnvironmentLookup& env = ProcessEnvironment);
+
+}  // namespace pourly

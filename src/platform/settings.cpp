@@ -1,0 +1,72 @@
+#include "platform/settings.h"
+
+#include <cstdlib>
+
+namespace pourly {
+namespace {
+
+std::optional<std::string> Pick(const char* flag, const std::string& flagValue,
+                                const char* variable, const EnvironmentLookup& env) {
+  if (!flagValue.empty()) return CheckBaseUrl(flag, flagValue);
+  if (env) {
+    if (auto value = env(variable); value && !value->empty()) return CheckBaseUrl(variable, *value);
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+Settings& Settings::Current() {
+  return Engine::current().system<Settings>();
+}
+
+std::optional<std::string> ProcessEnvironment(const char* name) {
+  if (const char* value = std::getenv(name)) return std::string(value);
+  return std::nullopt;
+}
+
+std::string CheckBaseUrl(std::string_view source, std::string_view value) {
+  auto fail = [&](const char* why) {
+    return SettingsError(std::string(source) + ": " + why + ", got \"" + std::string(value) + "\"");
+  };
+  std::string_view rest;
+  if (value.starts_with("https://")) {
+    rest = value.substr(8);
+  } else if (value.starts_with("http://")) {
+    rest = value.substr(7);
+  } else {
+    throw fail("expected an http:// or https:// address");
+  }
+  for (char c : value) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u <= 0x20 || u == 0x7F) throw fail("the address holds white space or control characters");
+    if (c == '?' || c == '#') throw fail("a base address takes no query or fragment");
+  }
+  const std::string_view host = rest.substr(0, rest.find('/'));
+  if (host.find('@') != std::string_view::npos)
+    throw fail("a base address carries no user name or password");
+  if (host.empty() || host.front() == ':') throw fail("expected a host after the scheme");
+  std::string url(value);
+  while (url.back() == '/') url.pop_back();
+  return url;
+}
+
+ServiceOverrides ReadServiceOverrides(const std::string& backendFlag,
+                                      const std::string& ipLookupFlag,
+                                      const std::string& deviceRegistryFlag,
+                                      const EnvironmentLookup& env) {
+  ServiceOverrides out;
+  out.backend = Pick("--backend-url", backendFlag, "POURLY_BACKEND_URL", env);
+  out.ipLookup = Pick("--ip-lookup-url", ipLookupFlag, "POURLY_IP_LOOKUP_URL", env);
+  out.deviceRegistry =
+      Pick("--device-registry-url", deviceRegistryFlag, "POURLY_DEVICE_REGISTRY_URL", env);
+  return out;
+}
+
+void ApplyServiceOverrides(Settings& settings, const ServiceOverrides& overrides) {
+  if (overrides.backend) settings.BACKEND_BASE_URL = *overrides.backend;
+  if (overrides.ipLookup) settings.IP_LOOKUP_BASE_URL = *overrides.ipLookup;
+  if (overrides.deviceRegistry) settings.DEVICE_REGISTRY_BASE_URL = *overrides.deviceRegistry;
+}
+
+}  // namespace pourly

@@ -1,0 +1,63 @@
+#pragma once
+// The base addresses of the three HTTP services the game talks to. Each is a compiled HTTPS
+// default, overridden by an environment variable, which a command-line flag overrides in turn:
+//   BACKEND_BASE_URL          --backend-url          POURLY_BACKEND_URL
+//   IP_LOOKUP_BASE_URL        --ip-lookup-url        POURLY_IP_LOOKUP_URL
+//   DEVICE_REGISTRY_BASE_URL  --device-registry-url  POURLY_DEVICE_REGISTRY_URL
+// A base address is a scheme and a host (and port), with no trailing slash; a request URL is
+// the base followed directly by the path.
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "platform/core/engine.h"
+
+namespace pourly {
+
+// A setting that is not a usable address; the message names where it came from.
+struct SettingsError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+class Settings : public Subsystem {
+ public:
+  static constexpr const char* kDefaultBackendUrl = "https://api.pourly.game";
+  static constexpr const char* kDefaultIpLookupUrl = "https://ip.pourly.game";
+  static constexpr const char* kDefaultDeviceRegistryUrl = "https://devices.pourly.game";
+
+  std::string BACKEND_BASE_URL = kDefaultBackendUrl;
+  std::string IP_LOOKUP_BASE_URL = kDefaultIpLookupUrl;
+  std::string DEVICE_REGISTRY_BASE_URL = kDefaultDeviceRegistryUrl;
+
+  // The running engine's settings (the compiled defaults until the host sets them).
+  static Settings& Current();
+};
+
+// The service addresses that a flag or the environment configures; unset ones keep their
+// default (or are served by the embedded backend, see embedded_backend.h).
+struct ServiceOverrides {
+  std::optional<std::string> backend;
+  std::optional<std::string> ipLookup;
+  std::optional<std::string> deviceRegistry;
+};
+
+// Reads an environment variable; none when unset.
+using EnvironmentLookup = std::function<std::optional<std::string>(const char* name)>;
+std::optional<std::string> ProcessEnvironment(const char* name);
+
+// Flags (empty: not given) win over the environment. Every value is checked; a bad one throws
+// SettingsError naming the flag or variable and the value.
+ServiceOverrides ReadServiceOverrides(const std::string& backendFlag,
+                                      const std::string& ipLookupFlag,
+                                      const std::string& deviceRegistryFlag,
+                                      const EnvironmentLookup& env = ProcessEnvironment);
+
+void ApplyServiceOverrides(Settings& settings, const ServiceOverrides& overrides);
+
+// An http:// or https:// address with a host and no white space, query or fragment, without
+// its trailing slashes. Throws SettingsError("<source>: ...").
+std::string CheckBaseUrl(std::string_view source, std::string_view value);
+
+}  // namespace pourly

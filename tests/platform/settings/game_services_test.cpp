@@ -1,0 +1,120 @@
+// Setting up a run's services: the embedded backend when no backend is configured.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <map>
+
+#include "platform/core/log.h"
+#include "platform/device/device_layer.h"
+#include "platform/host/embedded_backend.h"
+#include "platform/net/http_pump.h"
+#include "platform/net/web_request.h"
+#include "support/engine_fixture.h"
+
+namespace pourly::testing {
+namespace {
+
+class GameServicesTest : public EngineTest {
+ protected:
+  GameServicesTest() {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "pourly-services-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) throw std::runtime_error("no temporary directory");
+    dir_ = pattern;
+    options_.dataDir = dir_ / "data";
+  }
+  ~GameServicesTest() override {
+    std::error_code ignored;
+    std::filesystem::remove_all(dir_, ignored);
+  }
+
+  static EnvironmentLookup Env(std::map<std::string, std::string> values = {}) {
+    return [values](const char* name) -> std::optional<std::string> {
+      auto it = values.find(name);
+      return it == values.end() ? std::nullopt : std::optional<std::string>(it->second);
+    };
+  }
+
+  // A GET through the engine's frame loop.
+  WebRequest Fetch(const std::string& url) {
+    WebRequest request = WebRequest::Get(url);
+    for (int i = 0; i < 20000 && !request.ready(); ++i) Frame();
+    return request;
+  }
+
+  std::filesystem::path dir_;
+  HostOptions options_;
+};
+
+TEST_F(GameServicesTest, WithoutABackendAddressTheEmbeddedOneServesEveryService) {
+  LogCapture log;
+  auto services = StartServicesForGame(options_, engine(), Env());
+  ASSERT_NE(services->embeddedBackend(), nullptr);
+  const std::string base = services->embeddedBackend()->baseUrl();
+  EXPECT_EQ(base.rfind("http://127.0.0.1:", 0), 0u) << base;
+  auto& s = engine().system<Settings>();
+  EXPECT_EQ(s.BACKEND_BASE_URL, base);
+  EXPECT_EQ(s.IP_LOOKUP_BASE_URL, base);
+  EXPECT_EQ(s.DEVICE_REGISTRY_BASE_URL, base);
+  EXPECT_TRUE(std::filesystem::exists(dir_ / "data" / "backend.db"));
+  EXPECT_TRUE(log.containsPart("backend: embedded server at " + base));
+  EXPECT_NE(engine().findSystem<HttpPump>(), nullptr);
+
+  WebRequest ip = Fetch(s.IP_LOOKUP_BASE_URL + "/ipAddress");
+  ASSERT_TRUE(ip.ready());
+  EXPECT_EQ(ip.text(), R"({"ip":"127.0.0.1"})");
+  WebRequest top = Fetch(s.BACKEND_BASE_URL + "/video_games/topscore/29");
+  EXPECT_EQ(top.text(), "[]");
+
+  // The device layer keeps its identifier beside the store.
+  bool answered = false;
+  engine().system<DeviceLayer>().RequestAdvertisingIdentifier(
+      [&](const AdvertisingIdAnswer&) { answered = true; });
+  Frame();
+  EXPECT_TRUE(answered);
+  EXPECT_TRUE(std::filesystem::exists(dir_ / "data" / "advertising_id"));
+}
+
+TEST_F(GameServicesTest, ServicesWithAnAddressOfTheirOwnKeepIt) {
+  options_.ipLookupUrl = "https://ip.example.test";
+  auto services = StartServicesForGame(
+      options_, engine(), Env({{"POURLY_DEVICE_REGISTRY_URL", "https://registry.example.test"}}));
+  ASSERT_NE(services->embeddedBackend(), nullptr);
+  auto& s = engine().system<Settings>();
+  EXPECT_EQ(s.BACKEND_BASE_URL, services->embeddedBackend()->baseUrl());
+  EXPECT_EQ(s.IP_LOOKUP_BASE_URL, "https://ip.example.test");
+  EXPECT_EQ(s.DEVICE_REGISTRY_BASE_URL, "https://registry.example.test");
+}
+
+TEST_F(GameServicesTest, AConfiguredBackendStartsNoServer) {
+  auto services = StartServicesForGame(options_, engine(),
+                                       Env({{"POURLY_BACKEND_URL", "https://b.example.test/"}}));
+  EXPECT_EQ(services->embeddedBackend(), nullptr);
+  auto& s = engine().system<Settings>();
+  EXPECT_EQ(s.BACKEND_BASE_URL, "https://b.example.test");
+  EXPECT_EQ(s.IP_LOOKUP_BASE_URL, Settings::kDefaultIpLookupUrl);
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "data" / "backend.db"));
+}
+
+TEST_F(GameServicesTest, AnUnusableDatabaseIsLoggedAndTheGameGoesOn) {
+  LogCapture log;
+  std::filesystem::create_directories(dir_ / "data" / "backend.db");  // a folder in its place
+  auto services = StartServicesForGame(options_, engine(), Env());
+  EXPECT_EQ(services->embeddedBackend(), nullptr);
+  EXPECT_TRUE(log.containsPart("backend: the embedded server did not start"));
+  EXPECT_EQ(engine().system<Settings>().BACKEND_BASE_URL, Settings::kDefaultBackendUrl);
+}
+
+TEST_F(GameServicesTest, ABadVariableStopsTheSetUpWithItsName) {
+  try {
+    StartServicesForGame(options_, engine(), Env({{"POURLY_IP_LOOKUP_URL", "ip.test"}}));
+    FAIL() << "accepted";
+  } catch (const SettingsError& e) {
+    EXPECT_EQ(std::string(e.what()).rfind("POURLY_IP_LOOKUP_URL: ", 0), 0u) << e.what();
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "data" / "backend.db")) << "nothing started";
+}
+
+}  // namespace
+}  // namespace pourly::testing
