@@ -1,0 +1,31 @@
+#include "platform/host/window_physics_clock.h"
+
+#include "platform/physics/physics_world.h"
+
+namespace pourly {
+
+bool PhysicsClock::Install(Engine& engine) {
+  if (engine.findSystem<PhysicsWorld>()) return false;
+  engine.system<Start>().clock = this;
+  engine.system<PhysicsWorld>();
+  engine.system<Stop>().clock = this;
+  return true;
+}
+
+double PhysicsClock::TakeMs() {
+  double ms = ms_;
+  ms_ = 0;
+  return ms;
+}
+
+void PhysicsClock::Start::FixedStep(double) {
+  clock->started_ = std::chrono::steady_clock::now();
+}
+
+void PhysicsClock::Stop::FixedStep(double) {
+  clock->ms_ +=
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - clock->started_)
+          .count();
+}
+
+}  // namespace pourly
