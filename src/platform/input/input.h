@@ -22,6 +22,8 @@ struct InputState {
   bool released = false;  // it went up this frame
   Vec2 position{};        // pixels, origin top-left, y down
   std::vector<Key> keys;  // pressed this frame
+  std::string text;       // text typed this frame (UTF-8), for the selected input field
+  bool backspace = false;  // Backspace went down this frame
   int screenWidth = 1080;
   int screenHeight = 1920;
 

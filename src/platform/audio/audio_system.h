@@ -1,0 +1,36 @@
+#pragma once
+// Audio of one engine: the backend that plays (headless until the window host
+// installs another) and the clips of assets/sounds, loaded by file name on
+// first use and then shared. Made on first use by any AudioSource.
+#include <map>
+#include <memory>
+#include <string>
+
+#include "platform/audio/audio_backend.h"
+#include "platform/audio/audio_clip.h"
+#include "platform/core/engine.h"
+
+namespace pourly {
+
+class AudioSystem : public Subsystem {
+ public:
+  AudioSystem();              // on the running engine's clock
+  static AudioSystem& Get();  // of the running engine
+
+  AudioBackend& backend() { return *backend_; }
+  // Install before anything plays: voices of the old backend read as over.
+  void SetBackend(std::shared_ptr<AudioBackend> backend);
+  // Changes with every SetBackend, so sources can tell their voices are stale.
+  uint64_t backendSerial() const { return serial_; }
+
+  // assets/sounds/<fileName> ("win.ogg"); a missing file gives a clip of length
+  // 0 (logged when it is first used). Names with ".." or "/" are refused.
+  std::shared_ptr<AudioClip> Clip(const std::string& fileName);
+
+ private:
+  std::shared_ptr<AudioBackend> backend_;
+  uint64_t serial_ = 1;
+  std::map<std::string, std::shared_ptr<AudioClip>, std::less<>> clips_;
+};
+
+}  // namespace pourly

@@ -1,0 +1,8 @@
+#pragma once
+
+namespace pourly {
+
+// Registers AudioSource.
+void RegisterAudioTypes();
+
+}  // namespace pourly

@@ -1,0 +1,51 @@
+#pragma once
+// The UI's reference frame: 1080 x 1920 portrait pixels, origin at the centre,
+// y up. It is shown as large as fits on the screen, keeping 9:16 and centred
+// (bars left and right, or top and bottom). The window host draws with these
+// same mappings that the hit tests use.
+#include "platform/core/math.h"
+
+namespace pourly {
+
+constexpr float kUiReferenceWidth = 1080;
+constexpr float kUiReferenceHeight = 1920;
+
+struct UiRect {
+  Vec2 min, max;  // min has the smaller x and y
+  Vec2 size() const { return max - min; }
+  Vec2 centre() const { return (min + max) * 0.5f; }
+  bool Contains(Vec2 p) const {
+    return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y;
+  }
+  static UiRect Centred(Vec2 centre, Vec2 size) {
+    Vec2 half{size.x * 0.5f, size.y * 0.5f};
+    return {centre - half, centre + half};
+  }
+};
+
+struct UiScreenMap {
+  float scale = 1;        // screen pixels per reference pixel
+  Vec2 centre{540, 960};  // screen pixels of the reference origin
+  int screenWidth = 1080, screenHeight = 1920;
+
+  // scale = min(w / 1080, h / 1920), centred on the screen.
+  static UiScreenMap For(int screenWidth, int screenHeight);
+  // For the running engine's screen (Screen::width/height).
+  static UiScreenMap Current();
+
+  Vec2 ToScreen(Vec2 reference) const {
+    return {centre.x + reference.x * scale, centre.y - reference.y * scale};
+  }
+  Vec2 ToReference(Vec2 screen) const {
+    return {(screen.x - centre.x) / scale, (centre.y - screen.y) / scale};
+  }
+  // A reference rectangle as a screen rectangle: min is its top-left corner.
+  UiRect ToScreen(const UiRect& reference) const;
+  // The reference frame's own area on the screen (what lies outside is bars).
+  UiRect frame() const {
+    return ToScreen(UiRect{{-kUiReferenceWidth / 2, -kUiReferenceHeight / 2},
+                           {kUiReferenceWidth / 2, kUiReferenceHeight / 2}});
+  }
+};
+
+}  // namespace pourly

@@ -1,0 +1,44 @@
+#pragma once
+// Pointer input for the UI, run before behaviours update each frame:
+// - a press hit-tests the active UI elements, highest canvas sortOrder first,
+//   then the last drawn first; the hit element (or the nearest Button, Slider or
+//   InputField above it) becomes the selection when it is interactable;
+//   a press on anything else clears the selection;
+// - a release over the pressed button (still interactable) clicks it;
+// - while a pressed slider is held, the pointer's x sets its value;
+// - the selected input field takes this frame's typed text.
+// Made on first use by any UI component.
+#include <vector>
+
+#include "platform/core/engine.h"
+#include "platform/core/math.h"
+#include "platform/core/ref.h"
+
+namespace pourly {
+
+class UiElement;
+class Canvas;
+
+class UiSystem : public Subsystem {
+ public:
+  static UiSystem& Get();  // of the running engine
+
+  GameObject* selected() const { return selected_.get(); }
+  void SetSelected(GameObject* go) { selected_ = go; }
+
+  // Every active, enabled element in draw order: canvases by sortOrder (ties in
+  // creation order), each canvas's tree depth-first in child order. Nested
+  // canvases are drawn on their own sortOrder.
+  static std::vector<UiElement*> DrawOrder();
+  // The front element with raycastTarget() under a screen point, or nullptr.
+  static UiElement* HitTest(Vec2 screen);
+
+  void BeforeUpdate() override;
+  void BeforeSceneChange() override;
+
+ private:
+  Ref<GameObject> selected_;
+  Ref<GameObject> pressed_;  // what the current press landed on (a Button or Slider)
+};
+
+}  // namespace pourly
