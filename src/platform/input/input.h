@@ -23,9 +23,10 @@ struct InputState {
   Vec2 position{};        // pixels, origin top-left, y down
   std::vector<Key> keys;  // pressed this frame
   std::string text;       // text typed this frame (UTF-8), for the selected input field
-  bool backspace = false;  // Backspace went down this frame
   int screenWidth = 1080;
   int screenHeight = 1920;
+  // Backspace went down this frame (the selected input field drops a character).
+  bool backspace = false;
 
   bool keyPressed(Key k) const { return std::find(keys.begin(), keys.end(), k) != keys.end(); }
 };
