@@ -80,7 +80,8 @@ TEST_F(StartUpTest, ASecondCopyDestroysItselfAndDoesNothingElse) {
   PlayerPrefs::SetInt("REVIVALS_LEFT", 1);
 
   Ref<GameObject> second = engine().CreateObject("Second");
-  second->AddComponent<API_Manager>();
+  // Not the typed AddComponent: its result would point at the component gone in its Awake.
+  second->AddComponent(TypeRegistry::Of<API_Manager>());
   EXPECT_FALSE(second) << "destroyed at once, not at the end of the frame";
   EXPECT_EQ(API_Manager::instance.get(), first);
   EXPECT_EQ(PlayerPrefs::GetInt("REVIVALS_LEFT"), 1);
