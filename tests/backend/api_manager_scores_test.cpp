@@ -84,7 +84,9 @@ TEST_F(ScoresTest, FailuresEndWhereTheyShould) {
       EXPECT_EQ(errors[0].rfind(c.errorLine, 0), 0u) << errors[0];
     }
     // A failed request logs nothing of the client's own beyond the request line.
-    if (c.status != 200) EXPECT_EQ(log_.lines().size(), 1u);
+    if (c.status != 200) {
+      EXPECT_EQ(log_.lines().size(), 1u);
+    }
   }
 }
 

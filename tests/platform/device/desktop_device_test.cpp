@@ -29,7 +29,9 @@ std::string FileText(const std::filesystem::path& p) {
 
 TEST(DesktopDeviceTest, BuildVersionReportsTheHost) {
   ScratchDir dir;
-  DesktopDevice device({.osReleaseFiles = {dir.Write("os-release", "VERSION_ID=\"12\"\n")}});
+  DesktopDeviceOptions options;
+  options.osReleaseFiles = {dir.Write("os-release", "VERSION_ID=\"12\"\n")};
+  DesktopDevice device(options);
   auto version = device.OpenBuildVersion();
   EXPECT_EQ(version->GetStaticStringField("RELEASE"), "12");
   EXPECT_EQ(version->GetStaticStringField("INCREMENTAL"), KernelRelease());
