@@ -44,7 +44,8 @@ class AudioClip {
   std::string name_;
   std::filesystem::path file_;
   mutable std::string bytes_;
-  mutable bool loaded_ = false;
+  mutable bool loaded_ = false;  // the bytes are in hand
+  mutable bool parsed_ = false;
   mutable bool valid_ = false;
   mutable double length_ = 0;
   mutable AudioFormat format_ = AudioFormat::Unknown;

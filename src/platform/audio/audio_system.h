@@ -28,6 +28,7 @@ class AudioSystem : public Subsystem {
   std::shared_ptr<AudioClip> Clip(const std::string& fileName);
 
  private:
+  Engine& engine_;
   std::shared_ptr<AudioBackend> backend_;
   uint64_t serial_ = 1;
   std::map<std::string, std::shared_ptr<AudioClip>, std::less<>> clips_;

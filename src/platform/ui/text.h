@@ -1,6 +1,7 @@
 #pragma once
 // A text label, drawn in its rectangle in one line per "\n", vertically centred.
 #include <string>
+#include <utility>
 
 #include "platform/core/math.h"
 #include "platform/ui/ui_element.h"
@@ -8,6 +9,19 @@
 namespace pourly {
 
 enum class TextAlignment { Left, Center, Right };
+
+template <class E>
+struct EnumNames;
+
+// "alignment": "left", "center" or "right".
+template <>
+struct EnumNames<TextAlignment> {
+  static constexpr bool defined = true;
+  static constexpr std::pair<const char*, TextAlignment> names[] = {
+      {"left", TextAlignment::Left},
+      {"center", TextAlignment::Center},
+      {"right", TextAlignment::Right}};
+};
 
 class Text : public UiElement {
  public:

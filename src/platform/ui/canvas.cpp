@@ -1,0 +1,16 @@
+#include "platform/ui/canvas.h"
+
+#include "platform/core/describe.h"
+#include "platform/ui/ui_system.h"
+
+namespace pourly {
+
+void Canvas::Describe(Describer<Canvas>& d) {
+  d.field("sortOrder", &Canvas::sortOrder);
+}
+
+void Canvas::Awake() {
+  UiSystem::Get();
+}
+
+}  // namespace pourly

@@ -1,0 +1,19 @@
+#include "platform/ui/event_system.h"
+
+#include "platform/ui/ui_system.h"
+
+namespace pourly {
+
+GameObject* EventSystem::currentSelectedGameObject() {
+  return UiSystem::Get().selected();
+}
+
+void EventSystem::SetSelectedGameObject(GameObject* go) {
+  UiSystem::Get().SetSelected(go);
+}
+
+void EventSystem::Awake() {
+  UiSystem::Get();
+}
+
+}  // namespace pourly

@@ -1,0 +1,112 @@
+#include "platform/ui/ui_system.h"
+
+#include <algorithm>
+
+#include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/input_field.h"
+#include "platform/ui/slider.h"
+#include "platform/ui/ui_element.h"
+
+namespace pourly {
+namespace {
+
+void Collect(const Transform& node, const Canvas& canvas, std::vector<UiElement*>& out) {
+  const GameObject& go = node.gameObject();
+  if (!go.activeInHierarchy()) return;
+  // A nested canvas is drawn on its own sort order.
+  if (const Canvas* own = go.GetComponent<Canvas>(); own && own != &canvas) return;
+  for (UiElement* e : go.GetComponents<UiElement>())
+    if (e->enabled()) out.push_back(e);
+  for (const Transform* child : node.children()) Collect(*child, canvas, out);
+}
+
+// The control a hit element belongs to: a Button, Slider or InputField on it
+// or on the nearest object above it that has one.
+UiElement* Control(UiElement* hit) {
+  for (const Transform* t = hit ? &hit->transform() : nullptr; t; t = t->parent()) {
+    const GameObject& go = t->gameObject();
+    if (auto* b = go.GetComponent<Button>(); b && b->enabled()) return b;
+    if (auto* s = go.GetComponent<Slider>(); s && s->enabled()) return s;
+    if (auto* f = go.GetComponent<InputField>(); f && f->enabled()) return f;
+  }
+  return nullptr;
+}
+
+bool Interactable(const UiElement* control) {
+  if (auto* b = dynamic_cast<const Button*>(control)) return b->interactable;
+  if (auto* s = dynamic_cast<const Slider*>(control)) return s->interactable;
+  if (auto* f = dynamic_cast<const InputField*>(control)) return f->interactable;
+  return false;
+}
+
+void Drag(Slider& slider, Vec2 screen) {
+  UiRect r = slider.screenRect();
+  float width = r.size().x;
+  float t = width > 0 ? std::clamp((screen.x - r.min.x) / width, 0.0f, 1.0f) : 0.0f;
+  slider.SetValue(slider.minValue() + t * (slider.maxValue() - slider.minValue()));
+}
+
+}  // namespace
+
+UiSystem& UiSystem::Get() {
+  return Engine::current().system<UiSystem>();
+}
+
+std::vector<UiElement*> UiSystem::DrawOrder() {
+  std::vector<Canvas*> canvases;
+  for (Canvas* c : Engine::current().FindObjectsOfType<Canvas>())
+    if (c->isActiveAndEnabled()) canvases.push_back(c);
+  std::stable_sort(canvases.begin(), canvases.end(),
+                   [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
+  std::vector<UiElement*> out;
+  for (const Canvas* c : canvases) Collect(c->transform(), *c, out);
+  return out;
+}
+
+UiElement* UiSystem::HitTest(Vec2 screen) {
+  UiScreenMap map = UiScreenMap::Current();
+  std::vector<UiElement*> order = DrawOrder();
+  for (auto it = order.rbegin(); it != order.rend(); ++it)
+    if ((*it)->raycastTarget() && (*it)->screenRect(map).Contains(screen)) return *it;
+  return nullptr;
+}
+
+void UiSystem::BeforeUpdate() {
+  const InputState& in = Engine::current().input();
+  if (in.pressed) {
+    UiElement* control = Control(HitTest(in.position));
+    pressed_ = nullptr;
+    if (control && Interactable(control)) {
+      selected_ = &control->gameObject();
+      pressed_ = &control->gameObject();
+    } else {
+      selected_ = nullptr;
+    }
+  }
+  if (GameObject* go = pressed_.get(); go && (in.pressed || in.held)) {
+    if (auto* s = go->GetComponent<Slider>(); s && s->isActiveAndEnabled() && s->interactable)
+      Drag(*s, in.position);
+  }
+  if (in.released) {
+    GameObject* go = pressed_.get();
+    pressed_ = nullptr;
+    if (go) {
+      auto* b = go->GetComponent<Button>();
+      if (b && b->isActiveAndEnabled() && b->interactable && Control(HitTest(in.position)) == b)
+        b->Click();
+    }
+  }
+  if (!in.text.empty() || in.backspace) {
+    if (GameObject* go = selected_.get())
+      if (auto* f = go->GetComponent<InputField>(); f && f->isActiveAndEnabled() && f->interactable)
+        f->Type(in.text, in.backspace);
+  }
+}
+
+void UiSystem::BeforeSceneChange() {
+  selected_ = nullptr;
+  pressed_ = nullptr;
+}
+
+}  // namespace pourly
