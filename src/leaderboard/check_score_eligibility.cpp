@@ -10,6 +10,7 @@ Ref<CHeckScoreEligibility> CHeckScoreEligibility::instance;
 
 void CHeckScoreEligibility::Describe(Describer<CHeckScoreEligibility>& d) {
   d.field("EnterName", &CHeckScoreEligibility::EnterName)
+      .field("nameinput", &CHeckScoreEligibility::nameinput)
       .field("GOPanel", &CHeckScoreEligibility::GOPanel)
       .op("Countdown", &CHeckScoreEligibility::Countdown)
       .op("ShowRestart", &CHeckScoreEligibility::ShowRestart)
@@ -30,6 +31,7 @@ void CHeckScoreEligibility::Awake() {
 // The kept instance keeps its own retry panel; only the name entry follows the newest scene.
 void CHeckScoreEligibility::HandOverTo(CHeckScoreEligibility& kept) const {
   kept.EnterName = EnterName;
+  kept.nameinput = nameinput;
 }
 
 void CHeckScoreEligibility::BecomeInstance() {

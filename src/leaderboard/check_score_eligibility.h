@@ -4,6 +4,7 @@
 // (each scene may bring one) hands over its name-entry references and destroys itself at once.
 #include "platform/core/behaviour.h"
 #include "platform/core/ref.h"
+#include "platform/ui/input_field.h"
 
 namespace pourly {
 
@@ -16,6 +17,8 @@ class CHeckScoreEligibility : public Behaviour {
 
   // The name-entry panel; a later copy's replaces the kept one's.
   Ref<GameObject> EnterName;
+  // Where the player types the name; handed over with the panel.
+  Ref<InputField> nameinput;
   static Ref<CHeckScoreEligibility> instance;
   // The retry panel, with a control bound to Restart.
   Ref<GameObject> GOPanel;

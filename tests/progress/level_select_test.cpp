@@ -1,0 +1,159 @@
+// The level select: which buttons open from the stored progress, their stars and padlocks,
+// the numbering, the Delete key, and the level title of a level scene.
+#include <gtest/gtest.h>
+
+#include "game/game.h"
+#include "platform/store/player_prefs.h"
+#include "platform/ui/button.h"
+#include "platform/ui/text.h"
+#include "progress/locked_levels.h"
+#include "progress/temp_assets.h"
+#include "support/engine_fixture.h"
+
+namespace pourly {
+namespace {
+
+using nlohmann::json;
+
+json LevelButton(int n) {
+  std::string name = std::to_string(n);
+  json stars = json::array();
+  for (int i = 0; i < 3; ++i) stars.push_back({{"name", "Star" + std::to_string(i + 1)}});
+  return {{"name", name},
+          {"components",
+           {{{"type", "Button"},
+             {"onClick",
+              {{{"target", "/Canvas/Grid/" + name},
+                {"component", "LockedLevels"},
+                {"operation", "LevelMenu"}}}}},
+            {{"type", "LockedLevels"}}}},
+          {"children",
+           {{{"name", "Label"}, {"components", {{{"type", "Text"}}}}},
+            {{"name", "Stars"}, {"scale", 0.5}, {"children", stars}},
+            {{"name", "Lock"}}}}};
+}
+
+class LevelSelectTest : public testing::EngineTest {
+ protected:
+  void SetUp() override {
+    RegisterGameTypes();
+    json grid = json::array();
+    for (int n = 1; n <= 4; ++n) grid.push_back(LevelButton(n));
+    assets_.Scene("LevelMenu", json::array({{{"name", "Canvas"},
+                                             {"components", {{{"type", "Canvas"}}}},
+                                             {"children",
+                                              {{{"name", "Grid"},
+                                                {"components", {{{"type", "LevelCounter"}}}},
+                                                {"children", grid}}}}}}));
+    for (std::string level : {"1", "2", "12"})
+      assets_.Scene(
+          level, json::array({{{"name", "Title"},
+                               {"components", {{{"type", "Text"}}, {{"type", "LevelTextSet"}}}}}}));
+    EngineOptions options;
+    options.assets = assets_.root();
+    options.build = testing::TestBuild({"MainMenu", "LevelMenu", "1", "2", "12"});
+    engine(options);
+  }
+
+  Transform& button(int n) { return *engine().Find("Grid")->transform().GetChild(n - 1); }
+  bool open(int n) { return button(n).gameObject().GetComponent<Button>()->interactable; }
+  Text& label(int n) { return *button(n).GetChild(0)->gameObject().GetComponent<Text>(); }
+  bool lockShown(int n) { return button(n).GetChild(2)->gameObject().activeSelf(); }
+  int starsShown(int n) {
+    int shown = 0;
+    for (Transform* s : button(n).GetChild(1)->children()) shown += s->gameObject().activeSelf();
+    return shown;
+  }
+
+  testing::TempAssets assets_;
+};
+
+TEST_F(LevelSelectTest, WithAnEmptyStoreOnlyLevelOneIsOpen) {
+  engine().LoadSceneNow("LevelMenu");
+  EXPECT_TRUE(open(1));
+  EXPECT_EQ(label(1).color, (Color{1, 1, 1, 1}));
+  EXPECT_FALSE(lockShown(1));
+  for (int n = 2; n <= 4; ++n) {
+    EXPECT_FALSE(open(n)) << n;
+    EXPECT_EQ(label(n).color, (Color{1, 1, 1, 0.5f})) << n;
+    EXPECT_TRUE(lockShown(n)) << n;
+  }
+  for (int n = 1; n <= 4; ++n) EXPECT_EQ(starsShown(n), 0) << n;
+  EXPECT_EQ(PlayerPrefs::GetInt("mu", 1), 1);
+  EXPECT_EQ(button(1).GetChild(1)->localScale(), (Vec3{1, 1, 1})) << "the star container is reset";
+}
+
+TEST_F(LevelSelectTest, StoredStarsShowOnTheirButtons) {
+  struct Case {
+    int stored;
+    int shown;
+  } cases[] = {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {7, 0}, {-1, 0}};
+  for (const Case& c : cases) {
+    PlayerPrefs::SetInt("Star1", c.stored);
+    engine().LoadSceneNow("LevelMenu");
+    EXPECT_EQ(starsShown(1), c.shown) << "stored " << c.stored;
+    EXPECT_TRUE(button(1).GetChild(1)->GetChild(0)->gameObject().activeSelf() == (c.shown >= 1));
+  }
+  PlayerPrefs::SetInt("Star3", 3);  // a locked level shows no stars, whatever is stored
+  engine().LoadSceneNow("LevelMenu");
+  EXPECT_EQ(starsShown(3), 0);
+}
+
+TEST_F(LevelSelectTest, AWonLevelOpensTheNextOneAndAKeyOpenedLevelRaisesTheHighest) {
+  PlayerPrefs::SetInt("2", 1);  // what winning level 1 (build index 2) stores
+  PlayerPrefs::SetInt("4", 1);  // opened, though "mu" never reached it
+  engine().LoadSceneNow("LevelMenu");
+  EXPECT_TRUE(open(2));
+  EXPECT_FALSE(open(3));
+  EXPECT_TRUE(open(4));
+  EXPECT_EQ(PlayerPrefs::GetInt("mu", 1), 4);
+
+  PlayerPrefs::SetInt("mu", 9);  // never lowered
+  engine().LoadSceneNow("LevelMenu");
+  EXPECT_EQ(PlayerPrefs::GetInt("mu", 1), 9);
+}
+
+TEST_F(LevelSelectTest, DeleteClearsTheWholeStoreAndTheButtonsKeepTheirLookUntilReloaded) {
+  PlayerPrefs::SetInt("2", 1);
+  PlayerPrefs::SetInt("Star1", 3);
+  PlayerPrefs::SetString("savedname", "Ann");
+  engine().LoadSceneNow("LevelMenu");
+  engine().input().keys.push_back(Key::Delete);
+  Frame();
+  EXPECT_FALSE(PlayerPrefs::HasKey("2"));
+  EXPECT_FALSE(PlayerPrefs::HasKey("Star1"));
+  EXPECT_FALSE(PlayerPrefs::HasKey("savedname"));
+  EXPECT_FALSE(PlayerPrefs::HasKey("mu"));
+  EXPECT_TRUE(open(2));
+  EXPECT_EQ(starsShown(1), 3);
+
+  engine().LoadSceneNow("LevelMenu");
+  EXPECT_TRUE(open(1));
+  EXPECT_FALSE(open(2));
+  EXPECT_EQ(starsShown(1), 0);
+}
+
+TEST_F(LevelSelectTest, ButtonsAreNumberedInOrderAndLoadTheirLevel) {
+  engine().LoadSceneNow("LevelMenu");
+  Transform& grid = engine().Find("Grid")->transform();
+  grid.GetChild(1)->gameObject().SetName("seven");
+  Frame();
+  EXPECT_EQ(grid.GetChild(1)->gameObject().name(), "2");
+  EXPECT_EQ(label(2).text, "2");
+  EXPECT_EQ(label(2).fontSize, LockedLevels::kLabelFontSize);
+
+  button(2).gameObject().GetComponent<LockedLevels>()->LevelMenu();
+  Frame();
+  EXPECT_EQ(engine().activeSceneName(), "2");
+}
+
+TEST_F(LevelSelectTest, ALevelShowsItsTitle) {
+  for (std::string level : {"1", "12"}) {
+    engine().LoadSceneNow(level);
+    Frame();
+    EXPECT_EQ(engine().Find("Title")->GetComponent<Text>()->text, "L e v e l  " + level);
+  }
+}
+
+}  // namespace
+}  // namespace pourly
