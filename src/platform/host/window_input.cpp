@@ -25,7 +25,8 @@ std::optional<Key> KeyOf(SDL_Keycode code) {
 void WindowInput::BeginFrame(InputState& in) {
   in.pressed = in.released = false;
   in.keys.clear();
-  text_.clear();
+  in.text.clear();
+  in.backspace = false;
   moved_ = false;
 }
 
@@ -84,6 +85,7 @@ void WindowInput::Handle(const SDL_Event& e, const ScreenView& view, InputState&
       break;
     }
     case SDL_KEYDOWN:
+      if (e.key.keysym.sym == SDLK_BACKSPACE) in.backspace = true;  // held down, it repeats
       if (e.key.repeat) break;
       if (auto k = KeyOf(e.key.keysym.sym)) {
         if (!in.keyPressed(*k)) in.keys.push_back(*k);
@@ -91,7 +93,7 @@ void WindowInput::Handle(const SDL_Event& e, const ScreenView& view, InputState&
       }
       break;
     case SDL_TEXTINPUT:
-      text_ += e.text.text;
+      in.text += e.text.text;
       break;
     default:
       break;

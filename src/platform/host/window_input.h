@@ -1,7 +1,8 @@
 #pragma once
 // Turns SDL events into the engine's input for one frame: the left mouse button
 // or one finger is the primary pointer; Delete, Escape (and Android's back key)
-// and F3 are the keys the game knows. A press and a release that arrive within
+// and F3 are the keys the game knows; typed text and Backspace go to the
+// selected input field. A press and a release that arrive within
 // one frame are spread over two frames, so the game always sees the press.
 #include <deque>
 #include <optional>
@@ -26,15 +27,13 @@ class WindowInput {
   // Output pixels per window coordinate (above 1 on high-density screens).
   void SetPixelRatio(float ratio) { pixelRatio_ = ratio; }
 
-  // Clears the last frame's presses, releases, keys and text.
+  // Clears the last frame's presses, releases, keys, text and Backspace.
   void BeginFrame(InputState& in);
   // `view` maps output pixels to the game's screen.
   void Handle(const SDL_Event& event, const ScreenView& view, InputState& in, WindowControls& c);
   // Applies at most one pointer change (press or release) for this frame.
   void EndFrame(InputState& in);
 
-  // Text typed this frame (UTF-8).
-  const std::string& text() const { return text_; }
   bool pointerDown() const { return down_; }
 
  private:
@@ -51,7 +50,6 @@ class WindowInput {
   bool moved_ = false;
   bool down_ = false;  // after every queued change
   std::optional<long long> finger_;
-  std::string text_;
 };
 
 }  // namespace pourly

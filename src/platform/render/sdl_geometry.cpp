@@ -52,18 +52,53 @@ void Geometry::AddRect(Vec2 min, Vec2 max, Rgba8 color) {
 
 void Geometry::AddDisc(Vec2 centre, float radius, Rgba8 color) {
   if (radius <= 0) return;
+  // A solid core and a one-pixel ring fading out: smooth edges without multisampling.
+  float inner = std::max(radius - 0.5f, 0.0f), outer = radius + 0.5f;
+  Rgba8 clear = color;
+  clear.a = 0;
   int n = DiscSegments(radius);
   int base = static_cast<int>(vertices.size());
   vertices.push_back({centre.x, centre.y, color, 0, 0});
   for (int i = 0; i < n; ++i) {
     float a = 2.0f * 3.14159265f * static_cast<float>(i) / static_cast<float>(n);
-    vertices.push_back(
-        {centre.x + radius * std::cos(a), centre.y + radius * std::sin(a), color, 0, 0});
+    Vec2 d{std::cos(a), std::sin(a)};
+    vertices.push_back({centre.x + inner * d.x, centre.y + inner * d.y, color, 0, 0});
+    vertices.push_back({centre.x + outer * d.x, centre.y + outer * d.y, clear, 0, 0});
   }
   for (int i = 0; i < n; ++i) {
-    indices.push_back(base);
-    indices.push_back(base + 1 + i);
-    indices.push_back(base + 1 + (i + 1) % n);
+    int in0 = base + 1 + 2 * i, out0 = in0 + 1;
+    int in1 = base + 1 + 2 * ((i + 1) % n), out1 = in1 + 1;
+    for (int k : {base, in0, in1, in0, out0, out1, in0, out1, in1}) indices.push_back(k);
+  }
+}
+
+void Geometry::AddRoundedRect(Vec2 min, Vec2 max, float radius, Rgba8 color) {
+  float r = std::clamp(radius, 0.0f, std::min(max.x - min.x, max.y - min.y) * 0.5f);
+  if (max.x <= min.x || max.y <= min.y) return;
+  if (r < 0.5f) return AddRect(min, max, color);
+  AddRect({min.x + r, min.y}, {max.x - r, max.y}, color);
+  AddRect({min.x, min.y + r}, {min.x + r, max.y - r}, color);
+  AddRect({max.x - r, min.y + r}, {max.x, max.y - r}, color);
+  // Quarter discs in the corners: nothing overlaps, so see-through colours stay even.
+  const Vec2 centres[4] = {{max.x - r, max.y - r},
+                           {min.x + r, max.y - r},
+                           {min.x + r, min.y + r},
+                           {max.x - r, min.y + r}};
+  int n = std::max(2, DiscSegments(r) / 4);
+  for (int q = 0; q < 4; ++q) {
+    int base = static_cast<int>(vertices.size());
+    vertices.push_back({centres[q].x, centres[q].y, color, 0, 0});
+    for (int i = 0; i <= n; ++i) {
+      float a =
+          1.5707963f * (static_cast<float>(q) + static_cast<float>(i) / static_cast<float>(n));
+      vertices.push_back(
+          {centres[q].x + r * std::cos(a), centres[q].y + r * std::sin(a), color, 0, 0});
+    }
+    for (int i = 0; i < n; ++i) {
+      indices.push_back(base);
+      indices.push_back(base + 1 + i);
+      indices.push_back(base + 2 + i);
+    }
   }
 }
 
@@ -89,14 +124,24 @@ void Geometry::AddPolyline(std::span<const Vec2> points, float startWidth, float
     Vec2 dir = (b - a).normalized();
     if (dir == Vec2{}) continue;
     Vec2 normal{-dir.y, dir.x};
-    Vec2 na = normal * (widthAt(i) * 0.5f), nb = normal * (widthAt(i + 1) * 0.5f);
+    float ha = widthAt(i) * 0.5f, hb = widthAt(i + 1) * 0.5f;
+    Rgba8 ca = colorAt(i), cb = colorAt(i + 1), clearA = ca, clearB = cb;
+    clearA.a = clearB.a = 0;
+    // Across the segment: faded edge, solid core, faded edge (one pixel each side).
+    const float offsets[4] = {1, 1, -1, -1};
     int base = static_cast<int>(vertices.size());
-    Rgba8 ca = colorAt(i), cb = colorAt(i + 1);
-    vertices.push_back({a.x + na.x, a.y + na.y, ca, 0, 0});
-    vertices.push_back({b.x + nb.x, b.y + nb.y, cb, 0, 0});
-    vertices.push_back({b.x - nb.x, b.y - nb.y, cb, 0, 0});
-    vertices.push_back({a.x - na.x, a.y - na.y, ca, 0, 0});
-    for (int k : {0, 1, 2, 0, 2, 3}) indices.push_back(base + k);
+    for (int side = 0; side < 4; ++side) {
+      bool edge = side == 0 || side == 3;
+      float da = edge ? ha + 0.5f : std::max(ha - 0.5f, 0.0f),
+            db = edge ? hb + 0.5f : std::max(hb - 0.5f, 0.0f);
+      Vec2 pa = a + normal * (da * offsets[side]), pb = b + normal * (db * offsets[side]);
+      vertices.push_back({pa.x, pa.y, edge ? clearA : ca, 0, 0});
+      vertices.push_back({pb.x, pb.y, edge ? clearB : cb, 0, 0});
+    }
+    for (int strip = 0; strip < 3; ++strip) {
+      int s = base + 2 * strip;
+      for (int k : {s, s + 1, s + 3, s, s + 3, s + 2}) indices.push_back(k);
+    }
   }
   for (size_t i = 0; i < points.size(); ++i) AddDisc(points[i], widthAt(i) * 0.5f, colorAt(i));
 }

@@ -44,6 +44,8 @@ class Geometry {
   // An axis-aligned rectangle in one colour (no texture).
   void AddRect(Vec2 min, Vec2 max, Rgba8 color);
   void AddDisc(Vec2 centre, float radius, Rgba8 color);
+  // An upright rectangle with round corners (radius held to half the shorter side).
+  void AddRoundedRect(Vec2 min, Vec2 max, float radius, Rgba8 color);
   // A line through `points` whose width and colour run from start to end along
   // its length; every point gets a disc, so joins and both ends are round.
   void AddPolyline(std::span<const Vec2> points, float startWidth, float endWidth, Rgba8 startColor,

@@ -45,6 +45,8 @@ Vec2 SvgNativeSize(const std::string& svg) {
 }
 
 std::optional<SpriteSlices> SdlSpriteCache::Slices(const std::string& name) {
+  if (auto it = sources_.find(name); it != sources_.end() && it->second.slices)
+    return it->second.slices;
   // The art's stretchable sprites (see assets/sprites/README.md).
   static const std::map<std::string, SpriteSlices, std::less<>> table = {
       {"button_wide", {44, 40, 44, 40}},  {"level_button", {30, 30, 30, 30}},
@@ -57,7 +59,25 @@ std::optional<SpriteSlices> SdlSpriteCache::Slices(const std::string& name) {
 }
 
 SdlSpriteCache::SdlSpriteCache(SDL_Renderer* renderer, std::filesystem::path spritesDir)
-    : renderer_(renderer), dir_(std::move(spritesDir)) {}
+    : renderer_(renderer), dir_(std::move(spritesDir)) {
+  AddShape(kBox,
+           R"(<svg xmlns="http://www.w3.org/2000/svg" width="96" height="96" viewBox="0 0 96 96">)"
+           R"(<rect x="0" y="0" width="96" height="96" rx="24" fill="#FFFFFF"/></svg>)",
+           {24, 24, 24, 24});
+  AddShape(
+      kCapsule,
+      R"(<svg xmlns="http://www.w3.org/2000/svg" width="192" height="96" viewBox="0 0 192 96">)"
+      R"(<rect x="0" y="0" width="192" height="96" rx="48" fill="#FFFFFF"/></svg>)",
+      {48, 0, 48, 0});
+}
+
+void SdlSpriteCache::AddShape(const std::string& name, std::string svg, SpriteSlices slices) {
+  Source& s = sources_[name];
+  s.svg = std::move(svg);
+  s.size = SvgNativeSize(s.svg);
+  s.slices = slices;
+  s.ok = true;
+}
 
 SdlSpriteCache::~SdlSpriteCache() {
   Clear();

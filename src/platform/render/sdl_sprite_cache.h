@@ -39,7 +39,12 @@ class SdlSpriteCache {
   const Raster* Get(const std::string& name, float pixelsPerUnit);
   // The viewBox size; {0, 0} when the sprite cannot be read.
   Vec2 NativeSize(const std::string& name);
-  static std::optional<SpriteSlices> Slices(const std::string& name);
+  std::optional<SpriteSlices> Slices(const std::string& name);
+
+  // Shapes the drawers make themselves, white so that a tint colours them:
+  // "@box" (rounded corners, nine-sliced) and "@capsule" (round ends).
+  static constexpr const char* kBox = "@box";
+  static constexpr const char* kCapsule = "@capsule";
 
   // Called once per frame; rasters unused for a while are let go.
   void NextFrame();
@@ -52,9 +57,11 @@ class SdlSpriteCache {
     bool ok = false;
     std::string svg;
     Vec2 size{};
+    std::optional<SpriteSlices> slices;
     std::map<int, Raster> rasters;  // by size step
   };
   Source& Load(const std::string& name);
+  void AddShape(const std::string& name, std::string svg, SpriteSlices slices);
 
   SDL_Renderer* renderer_;
   std::filesystem::path dir_;

@@ -73,7 +73,7 @@ bool DrawSprite(SdlBatch& batch, SdlSpriteCache& cache, const std::string& name,
   if (native.x <= 0 || native.y <= 0) return false;
   float w = quad.width(), h = quad.height();
   if (w < 0.5f || h < 0.5f || fill <= 0 || color.a == 0) return true;
-  auto slices = SdlSpriteCache::Slices(name);
+  auto slices = cache.Slices(name);
   // Stretchable sprites keep their corners at the smaller of the two scales;
   // others are rasterised to cover the quad and scaled down into it.
   float sx = w / native.x, sy = h / native.y;

@@ -40,36 +40,22 @@ TTF_Font* SdlTextCache::Font(FontFace face, int pixelSize) {
   return font;
 }
 
-int SdlTextCache::FittingSize(const std::string& text, int pixelSize, int wrapWidth, int maxHeight,
+int SdlTextCache::FittingSize(const std::string& text, int pixelSize, int maxWidth, int maxHeight,
                               FontFace face) {
+  int lines = 1 + static_cast<int>(std::count(text.begin(), text.end(), '\n'));
   int size = pixelSize;
   for (int floor = std::max(kMinPixelSize, pixelSize / 2); size > floor; size = size * 9 / 10) {
     TTF_Font* font = Font(face, size);
     if (!font) return size;
-    // The widest word must fit on a line, and the wrapped lines in the height.
-    int widest = 0, lines = 1, lineWidth = 0, spaceWidth = 0;
-    TTF_SizeUTF8(font, " ", &spaceWidth, nullptr);
-    size_t pos = 0;
-    while (pos <= text.size()) {
-      size_t end = text.find_first_of(" \n", pos);
-      if (end == std::string::npos) end = text.size();
+    int widest = 0;
+    for (size_t pos = 0; pos <= text.size();) {
+      size_t end = std::min(text.find('\n', pos), text.size());
       int w = 0;
-      std::string word = text.substr(pos, end - pos);
-      if (!word.empty()) TTF_SizeUTF8(font, word.c_str(), &w, nullptr);
+      if (end > pos) TTF_SizeUTF8(font, text.substr(pos, end - pos).c_str(), &w, nullptr);
       widest = std::max(widest, w);
-      if (wrapWidth > 0 && lineWidth > 0 && lineWidth + spaceWidth + w > wrapWidth) {
-        ++lines;
-        lineWidth = w;
-      } else {
-        lineWidth += (lineWidth > 0 ? spaceWidth : 0) + w;
-      }
-      if (end < text.size() && text[end] == '\n') {
-        ++lines;
-        lineWidth = 0;
-      }
       pos = end + 1;
     }
-    bool fitsWidth = wrapWidth <= 0 || widest <= wrapWidth;
+    bool fitsWidth = maxWidth <= 0 || widest <= maxWidth;
     bool fitsHeight = maxHeight <= 0 || lines * TTF_FontLineSkip(font) <= maxHeight * 1.1;
     if (fitsWidth && fitsHeight) break;
   }
@@ -77,24 +63,24 @@ int SdlTextCache::FittingSize(const std::string& text, int pixelSize, int wrapWi
 }
 
 const SdlTextCache::Rendered* SdlTextCache::Get(const std::string& text, int pixelSize,
-                                                int wrapWidth, int maxHeight, TextAlign align,
+                                                int maxWidth, int maxHeight, TextAlign align,
                                                 FontFace face) {
   if (text.empty() || pixelSize < 1) return nullptr;
-  Key key{text, pixelSize, wrapWidth, maxHeight, static_cast<int>(align), static_cast<int>(face)};
+  Key key{text, pixelSize, maxWidth, maxHeight, static_cast<int>(align), static_cast<int>(face)};
   auto it = texts_.find(key);
   if (it != texts_.end()) {
     it->second.lastUsed = frame_;
     return &it->second;
   }
-  int size = FittingSize(text, std::max(pixelSize, kMinPixelSize / 2), wrapWidth, maxHeight, face);
+  int size = FittingSize(text, pixelSize, maxWidth, maxHeight, face);
   TTF_Font* font = Font(face, size);
   if (!font) return nullptr;
   TTF_SetFontWrappedAlign(font, align == TextAlign::Left    ? TTF_WRAPPED_ALIGN_LEFT
                                 : align == TextAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
                                                             : TTF_WRAPPED_ALIGN_CENTER);
+  // Wrap length 0: new lines only at "\n".
   SDL_Surface* surface =
-      TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), SDL_Color{255, 255, 255, 255},
-                                     static_cast<Uint32>(std::max(wrapWidth, 0)));
+      TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), SDL_Color{255, 255, 255, 255}, 0);
   if (!surface) return nullptr;
   SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
   Rendered r{texture, surface->w, surface->h, frame_};

@@ -32,11 +32,10 @@ class SdlTextCache {
   SdlTextCache(const SdlTextCache&) = delete;
   SdlTextCache& operator=(const SdlTextCache&) = delete;
 
-  // `text` at `pixelSize`, wrapped at `wrapWidth` pixels (0: only at line
-  // breaks) and made smaller, down to half size, until it fits in
-  // wrapWidth x maxHeight. Null for empty text or when no font can be opened.
-  // Lines of wrapped text are aligned to each other by `align`.
-  const Rendered* Get(const std::string& text, int pixelSize, int wrapWidth, int maxHeight,
+  // `text` at `pixelSize`, one line per "\n", made smaller (down to half size)
+  // until it fits in maxWidth x maxHeight (0: no limit); lines are aligned to
+  // each other by `align`. Null for empty text or when no font can be opened.
+  const Rendered* Get(const std::string& text, int pixelSize, int maxWidth, int maxHeight,
                       TextAlign align = TextAlign::Center, FontFace face = FontFace::Bold);
 
   void NextFrame();
@@ -45,7 +44,7 @@ class SdlTextCache {
 
  private:
   TTF_Font* Font(FontFace face, int pixelSize);
-  int FittingSize(const std::string& text, int pixelSize, int wrapWidth, int maxHeight,
+  int FittingSize(const std::string& text, int pixelSize, int maxWidth, int maxHeight,
                   FontFace face);
 
   using Key = std::tuple<std::string, int, int, int, int, int>;

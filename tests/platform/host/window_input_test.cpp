@@ -137,14 +137,17 @@ TEST_F(WindowInputTest, FocusAndQuitReachTheHost) {
   EXPECT_TRUE(controls.quit);
 }
 
-TEST_F(WindowInputTest, TypedTextLastsOneFrame) {
+TEST_F(WindowInputTest, TypedTextAndBackspaceLastOneFrame) {
   SDL_Event t{};
   t.type = SDL_TEXTINPUT;
   SDL_strlcpy(t.text.text, "Zoé", sizeof t.text.text);
-  FrameWith({t, t});
-  EXPECT_EQ(input.text(), "ZoéZoé");
+  FrameWith({t, t, KeyDown(SDLK_BACKSPACE, /*repeat=*/true)});
+  EXPECT_EQ(state.text, "ZoéZoé");
+  EXPECT_TRUE(state.backspace);
+  EXPECT_TRUE(state.keys.empty());
   FrameWith({});
-  EXPECT_EQ(input.text(), "");
+  EXPECT_EQ(state.text, "");
+  EXPECT_FALSE(state.backspace);
 }
 
 }  // namespace

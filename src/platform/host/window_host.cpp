@@ -1,0 +1,230 @@
+#include "platform/host/window_host.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <thread>
+
+#include "platform/audio/sdl_audio_backend.h"
+#include "platform/core/log.h"
+#include "platform/host/game_session.h"
+#include "platform/host/replay.h"
+#include "platform/host/window_frame_stats.h"
+#include "platform/host/window_input.h"
+#include "platform/host/window_physics_clock.h"
+#include "platform/host/window_recorder.h"
+#include "platform/render/sdl_scene_drawer.h"
+#include "platform/ui/input_field.h"
+#include "platform/ui/ui_system.h"
+
+namespace pourly {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr double kFrameSeconds = 1.0 / 60.0;
+constexpr double kLongestFrame = 0.1;  // after a stall the game slows down instead of jumping
+
+double MsSince(Clock::time_point t) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
+}
+
+int CountParticles(Engine& engine) {
+  return static_cast<int>(engine.FindGameObjectsWithTag("DynamicParticle").size() +
+                          engine.FindGameObjectsWithTag("InGlassWater").size());
+}
+
+class WindowRun {
+ public:
+  WindowRun(const HostOptions& options, const GameHooks& hooks, std::ostream& out,
+            std::ostream& err)
+      : options_(options), hooks_(hooks), out_(out), err_(err) {}
+
+  int Run() {
+    display_ =
+        std::make_unique<WindowDisplay>(WindowDisplay::Options{options_.width, options_.height});
+    if (int code = Prepare()) return code;
+    Loop();
+    return Finish();
+  }
+
+ private:
+  int Prepare() {
+    try {
+      if (options_.replay) replay_ = Replay::Load(*options_.replay);
+    } catch (const ReplayError& e) {
+      err_ << "pourly: " << e.what() << "\n";
+      return 2;
+    }
+    screenW_ = options_.replay ? replay_.width : options_.width;
+    screenH_ = options_.replay ? replay_.height : options_.height;
+    try {
+      session_ = std::make_unique<GameSession>(options_, hooks_);
+      Engine& engine = session_->engine();
+      physicsMeasured_ = physicsClock_.Install(engine);
+      if (!options_.screenshot) InstallSdlAudio(engine);
+      live_.screenWidth = screenW_;
+      live_.screenHeight = screenH_;
+      engine.input() = live_;
+      replay_.Apply(0, engine.input());
+      session_->LoadFirstScene();
+    } catch (const std::exception& e) {
+      err_ << "pourly: " << e.what() << "\n";
+      return 2;
+    }
+    drawer_ = std::make_unique<SdlSceneDrawer>(display_->renderer(), options_.assets);
+    if (options_.record) recorder_.emplace(*options_.record, screenW_, screenH_);
+    size_t replayFrames = replay_.frames.size();
+    if (options_.screenshot)
+      total_ = replayFrames +
+               static_cast<size_t>(std::max(1, options_.frames.value_or(kDefaultScreenshotFrames)));
+    else if (options_.frames)
+      total_ = replayFrames + static_cast<size_t>(std::max(0, *options_.frames));
+    fixedFrames_ = options_.screenshot.has_value();
+    UpdateView();
+    return 0;
+  }
+
+  void UpdateView() {
+    int w = 0, h = 0;
+    display_->OutputSize(w, h);
+    view_ = ScreenView::Fit(w, h, screenW_, screenH_);
+    input_.SetPixelRatio(display_->PixelRatio());
+  }
+
+  void Loop() {
+    Engine& engine = session_->engine();
+    auto last = Clock::now();
+    while (!quit_ && (!total_ || frame_ < *total_)) {
+      auto frameStart = Clock::now();
+      Events();
+      bool replaying = frame_ < replay_.frames.size();
+      engine.input() = live_;
+      if (replaying) {
+        replay_.Apply(frame_, engine.input());
+        engine.input().text = replay_.frames[frame_].text;
+        engine.input().backspace = false;
+      }
+      if (recorder_) recorder_->Add(engine.input(), engine.input().text);
+
+      double realDt = std::chrono::duration<double>(frameStart - last).count();
+      last = frameStart;
+      double dt = (replaying || fixedFrames_ || frame_ == 0) ? kFrameSeconds
+                                                             : std::min(realDt, kLongestFrame);
+      FrameTimes times;
+      auto t0 = Clock::now();
+      engine.Frame(dt);
+      times.updateMs = MsSince(t0);
+      times.physicsMs = physicsClock_.TakeMs();
+      times.particles = CountParticles(engine);
+
+      auto t1 = Clock::now();
+      drawer_->Draw(engine, view_);
+      if (overlay_) drawer_->DrawOverlay(OverlayLines(), view_);
+      SDL_RenderFlush(display_->renderer());
+      times.renderMs = MsSince(t1);
+      stats_.Add(times);
+
+      ++frame_;
+      if (options_.screenshot && total_ && frame_ == *total_) SaveScreenshot();
+      SDL_RenderPresent(display_->renderer());
+      if (!fixedFrames_ && !display_->vsync()) Pace(frameStart);
+    }
+  }
+
+  std::vector<std::string> OverlayLines() const {
+    auto lines = stats_.OverlayLines();
+    if (!physicsMeasured_) lines[1] = "physics not measured";
+    return lines;
+  }
+
+  // The frame's window events into the live input.
+  void Events() {
+    input_.BeginFrame(live_);
+    WindowControls controls;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) input_.Handle(e, view_, live_, controls);
+    input_.EndFrame(live_);
+    if (controls.quit) quit_ = true;
+    if (controls.toggleOverlay) overlay_ = !overlay_;
+    if (controls.resized) UpdateView();
+    if (controls.focused) session_->engine().SendApplicationPause(!*controls.focused);
+    FollowTextField();
+  }
+
+  // SDL sends typed text (and shows a phone's keyboard) while an input field is selected.
+  void FollowTextField() {
+    GameObject* selected = session_->engine().system<UiSystem>().selected();
+    bool wanted = selected && selected->GetComponent<InputField>();
+    if (wanted != (SDL_IsTextInputActive() == SDL_TRUE))
+      wanted ? SDL_StartTextInput() : SDL_StopTextInput();
+  }
+
+  // Without vsync (the software renderer) the loop sleeps out the rest of a 60 Hz frame.
+  void Pace(Clock::time_point frameStart) {
+    auto due = frameStart + std::chrono::duration_cast<Clock::duration>(
+                                std::chrono::duration<double>(kFrameSeconds));
+    if (Clock::now() < due) std::this_thread::sleep_until(due);
+  }
+
+  void SaveScreenshot() {
+    try {
+      display_->SavePng(*options_.screenshot);
+    } catch (const std::exception& e) {
+      err_ << "pourly: " << e.what() << "\n";
+      failed_ = true;
+    }
+  }
+
+  int Finish() {
+    if (recorder_) {
+      try {
+        recorder_->Save();
+        out_ << "pourly: recorded " << recorder_->replay().frames.size() << " frames to "
+             << recorder_->file().string() << "\n";
+      } catch (const std::exception& e) {
+        err_ << "pourly: " << e.what() << "\n";
+        failed_ = true;
+      }
+    }
+    drawer_.reset();
+    session_.reset();
+    return failed_ ? 3 : 0;
+  }
+
+  HostOptions options_;
+  GameHooks hooks_;
+  std::ostream& out_;
+  std::ostream& err_;
+  std::unique_ptr<WindowDisplay> display_;
+  std::unique_ptr<GameSession> session_;
+  std::unique_ptr<SdlSceneDrawer> drawer_;
+  PhysicsClock physicsClock_;
+  bool physicsMeasured_ = false;
+  Replay replay_;
+  std::optional<WindowRecorder> recorder_;
+  WindowInput input_;
+  InputState live_;
+  ScreenView view_;
+  FrameStats stats_;
+  int screenW_ = 540, screenH_ = 960;
+  size_t frame_ = 0;
+  std::optional<size_t> total_;
+  bool fixedFrames_ = false;
+  bool overlay_ = false;
+  bool quit_ = false;
+  bool failed_ = false;
+};
+
+}  // namespace
+
+int RunWindowHost(const HostOptions& options, const GameHooks& hooks, std::ostream& out,
+                  std::ostream& err) {
+  WindowRun run(options, hooks, out, err);
+  return run.Run();
+}
+
+}  // namespace pourly

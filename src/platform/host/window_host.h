@@ -1,0 +1,24 @@
+#pragma once
+// Runs the game in a window (SDL2): portrait 540x960 by default, resizable, the
+// game's screen letterboxed to 9:16; world and UI drawn every frame; mouse,
+// touch and keys as the game's input; sounds through SDL_mixer; F3 shows frame
+// times. With --screenshot it renders the frames asked for, writes the last as
+// a PNG and exits; with --record it writes the run's input as a replay.
+#include <ostream>
+
+#include "platform/host/game_hooks.h"
+#include "platform/host/host_options.h"
+#include "platform/host/window_display.h"  // NoDisplayError
+
+namespace pourly {
+
+// Exit codes: 0 done, 2 bad input (replay, scene, assets), 3 the screenshot or
+// the recording could not be written. Throws NoDisplayError before anything
+// else when there is no display; the caller then runs headless.
+int RunWindowHost(const HostOptions& options, const GameHooks& hooks, std::ostream& out,
+                  std::ostream& err);
+
+// Frames a screenshot run renders when --frames is not given.
+constexpr int kDefaultScreenshotFrames = 60;
+
+}  // namespace pourly

@@ -1,0 +1,43 @@
+#pragma once
+// One frame's picture: bars around the game's screen, the camera's background,
+// the world, the UI canvases over it, and the F3 overlay on top. Owns the
+// sprite and text caches, which live as long as the window's renderer.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/render/sdl_batch.h"
+#include "platform/render/sdl_screen_view.h"
+#include "platform/render/sdl_sprite_cache.h"
+#include "platform/render/sdl_text_cache.h"
+#include "platform/render/sdl_ui_drawer.h"
+#include "platform/render/sdl_world_drawer.h"
+
+struct SDL_Renderer;
+
+namespace pourly {
+
+class Engine;
+
+class SdlSceneDrawer {
+ public:
+  SdlSceneDrawer(SDL_Renderer* renderer, const std::filesystem::path& assets);
+
+  void Draw(Engine& engine, const ScreenView& view);
+  // Lines of text in a dark box at the top-left of the game's screen.
+  void DrawOverlay(const std::vector<std::string>& lines, const ScreenView& view);
+
+  SdlSpriteCache& sprites() { return sprites_; }
+  SdlTextCache& texts() { return texts_; }
+  int drawCalls() const { return batch_.drawCalls(); }
+
+ private:
+  SDL_Renderer* renderer_;
+  SdlBatch batch_;
+  SdlSpriteCache sprites_;
+  SdlTextCache texts_;
+  SdlWorldDrawer world_;
+  SdlUiDrawer ui_;
+};
+
+}  // namespace pourly

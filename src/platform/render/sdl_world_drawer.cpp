@@ -1,0 +1,108 @@
+#include "platform/render/sdl_world_drawer.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/core/engine.h"
+#include "platform/core/transform.h"
+#include "platform/render/camera.h"
+#include "platform/render/line_renderer.h"
+#include "platform/render/particle_system.h"
+#include "platform/render/sdl_sprite_draw.h"
+#include "platform/render/sprite_renderer.h"
+
+namespace pourly {
+
+namespace {
+
+struct Item {
+  int order;
+  int kind;  // 0 sprite, 1 line, 2 particles
+  Component* component;
+};
+
+Rgba8 Tint(Color a, Color b) {
+  return ToRgba8({a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a});
+}
+
+bool Outside(const ScreenQuad& q, const Viewport& v) {
+  float minX = std::min({q.topLeft.x, q.topRight.x, q.bottomLeft.x, q.bottomRight.x});
+  float maxX = std::max({q.topLeft.x, q.topRight.x, q.bottomLeft.x, q.bottomRight.x});
+  float minY = std::min({q.topLeft.y, q.topRight.y, q.bottomLeft.y, q.bottomRight.y});
+  float maxY = std::max({q.topLeft.y, q.topRight.y, q.bottomLeft.y, q.bottomRight.y});
+  return maxX < v.x || maxY < v.y || minX > v.x + v.width || minY > v.y + v.height;
+}
+
+}  // namespace
+
+WorldToOutput WorldToOutput::For(const Camera& camera, const Vec2& centre, const ScreenView& view) {
+  auto map = [&](Vec2 w) {
+    return view.ToOutput(Camera::WorldToScreen(w, centre, camera.orthographicSize, view.screenWidth,
+                                               view.screenHeight));
+  };
+  Vec2 o = map(centre);
+  Vec2 x = map(centre + Vec2{1, 0}) - o, y = map(centre + Vec2{0, 1}) - o;
+  return {o - x * centre.x - y * centre.y, x, y};
+}
+
+void SdlWorldDrawer::Draw(Engine& engine, const ScreenView& view) {
+  items_ = 0;
+  Camera* camera = Camera::main();
+  if (!camera) return;
+  auto toOut = WorldToOutput::For(*camera, camera->transform().position().xy(), view);
+
+  const TypeInfo* spriteType = &TypeRegistry::Of<SpriteRenderer>();
+  const TypeInfo* lineType = &TypeRegistry::Of<LineRenderer>();
+  const TypeInfo* particleType = &TypeRegistry::Of<ParticleSystem>();
+  std::vector<Item> items;
+  for (Component* c : engine.FindObjectsOfType<Component>()) {
+    const TypeInfo* t = &c->type();
+    if (t != spriteType && t != lineType && t != particleType) continue;
+    if (!c->enabled()) continue;
+    if (t == spriteType)
+      items.push_back({static_cast<SpriteRenderer*>(c)->sortingOrder, 0, c});
+    else if (t == lineType)
+      items.push_back({static_cast<LineRenderer*>(c)->sortingOrder, 1, c});
+    else
+      items.push_back({static_cast<ParticleSystem*>(c)->sortingOrder, 2, c});
+  }
+  std::stable_sort(items.begin(), items.end(),
+                   [](const Item& a, const Item& b) { return a.order < b.order; });
+  items_ = static_cast<int>(items.size());
+
+  std::vector<Vec2> points;
+  for (const Item& item : items) {
+    if (item.kind == 0) {
+      auto* r = static_cast<SpriteRenderer*>(item.component);
+      if (r->sprite.empty()) continue;
+      auto c = r->worldCorners();
+      ScreenQuad q{toOut(c.topLeft), toOut(c.topRight), toOut(c.bottomRight), toOut(c.bottomLeft)};
+      if (r->flipX) q = q.FlippedX();
+      if (Outside(q, view.viewport)) continue;
+      DrawSprite(batch_, sprites_, r->sprite.name, q, ToRgba8(r->color));
+    } else if (item.kind == 1) {
+      auto* l = static_cast<LineRenderer*>(item.component);
+      if (l->points.empty()) continue;
+      Color tint = l->sharedMaterial ? l->sharedMaterial->color() : Color::White();
+      points.clear();
+      for (Vec2 p : l->WorldPoints()) points.push_back(toOut(p));
+      float k = toOut.pixelsPerUnit();
+      batch_.For(nullptr).AddPolyline(points, l->startWidth * k, l->endWidth * k,
+                                      Tint(l->startColor, tint), Tint(l->endColor, tint));
+    } else {
+      auto* ps = static_cast<ParticleSystem*>(item.component);
+      for (const Particle& p : ps->particles()) {
+        Vec2 h{p.size * 0.5f, p.size * 0.5f};
+        ScreenQuad q{toOut(p.position + Vec2{-h.x, h.y}), toOut(p.position + h),
+                     toOut(p.position + Vec2{h.x, -h.y}), toOut(p.position - h)};
+        if (ps->sprite.empty())
+          DrawColorQuad(batch_, q, ToRgba8(p.color));
+        else
+          DrawSprite(batch_, sprites_, ps->sprite.name, q, ToRgba8(p.color));
+      }
+    }
+  }
+  batch_.Flush();
+}
+
+}  // namespace pourly

@@ -1,0 +1,37 @@
+#pragma once
+// Draws the world as the main camera sees it: sprite renderers, line renderers
+// and celebration particles, by sorting order (ties in creation order). Runs of
+// the same sprite go to SDL as one batch, so a pour of hundreds of particles is
+// a single draw.
+#include "platform/render/sdl_batch.h"
+#include "platform/render/sdl_screen_view.h"
+#include "platform/render/sdl_sprite_cache.h"
+
+namespace pourly {
+
+class Engine;
+class Camera;
+
+// World units to output pixels for one camera on one screen: an affine map.
+struct WorldToOutput {
+  Vec2 origin, unitX, unitY;
+  static WorldToOutput For(const Camera& camera, const Vec2& cameraCentre, const ScreenView& view);
+  Vec2 operator()(Vec2 world) const { return origin + unitX * world.x + unitY * world.y; }
+  float pixelsPerUnit() const { return unitX.magnitude(); }
+};
+
+class SdlWorldDrawer {
+ public:
+  SdlWorldDrawer(SdlBatch& batch, SdlSpriteCache& sprites) : batch_(batch), sprites_(sprites) {}
+
+  // Background and world inside the view; nothing but the background without a main camera.
+  void Draw(Engine& engine, const ScreenView& view);
+  int lastItemCount() const { return items_; }
+
+ private:
+  SdlBatch& batch_;
+  SdlSpriteCache& sprites_;
+  int items_ = 0;
+};
+
+}  // namespace pourly

@@ -1,0 +1,130 @@
+#include "platform/render/sdl_scene_drawer.h"
+
+#include <gtest/gtest.h>
+
+#include "offscreen_canvas.h"
+#include "platform/core/engine.h"
+#include "platform/render/camera.h"
+#include "platform/ui/button.h"
+#include "platform/ui/ui_element.h"
+#include "support/engine_fixture.h"
+
+namespace pourly {
+namespace {
+
+using testing::OffscreenCanvas;
+using testing::Pixel;
+
+std::filesystem::path Pictures() {
+  auto dir = std::filesystem::path(POURLY_BINARY_DIR) / "window_test_pictures";
+  std::filesystem::create_directories(dir);
+  return dir;
+}
+
+// The showcase fixture drawn in a window the size of the default one.
+class SceneDrawerTest : public testing::EngineTest {
+ protected:
+  SceneDrawerTest() {
+    engine().input().screenWidth = 540;
+    engine().input().screenHeight = 960;
+    engine().LoadObjects(std::filesystem::path(POURLY_FIXTURES_DIR) / "window" / "showcase.json");
+    Frame();
+  }
+
+  void Draw(int outW = 540, int outH = 960) {
+    view = ScreenView::Fit(outW, outH, 540, 960);
+    drawer.Draw(engine(), view);
+    px = canvas.Pixels(w, h);
+  }
+  Pixel At(Vec2 p) const { return Pixel::Of(px[size_t(p.y) * w + size_t(p.x)]); }
+  // The output pixel of a world point.
+  Vec2 World(Vec2 p) const {
+    return view.ToOutput(Camera::main()->WorldToScreenPoint(Vec3{p.x, p.y, 0}));
+  }
+  Vec2 Ui(const char* name) const {
+    UiRect r = GameObject::Find(name)->GetComponent<UiElement>()->screenRect();
+    return view.ToOutput(r.centre());
+  }
+  // Whether some pixel in the box around p is near the colour.
+  bool Shows(Vec2 p, float radius, Pixel colour, int tolerance = 40) const {
+    for (int y = int(p.y - radius); y <= int(p.y + radius); ++y)
+      for (int x = int(p.x - radius); x <= int(p.x + radius); ++x)
+        if (x >= 0 && y >= 0 && x < w && y < h && At({float(x), float(y)}).Near(colour, tolerance))
+          return true;
+    return false;
+  }
+
+  OffscreenCanvas canvas{540, 960};
+  SdlSceneDrawer drawer{canvas.renderer(), POURLY_ASSETS_DIR};
+  ScreenView view;
+  std::vector<uint32_t> px;
+  int w = 0, h = 0;
+};
+
+const Pixel kNavy{43, 58, 85};
+const Pixel kWater{63, 169, 245};
+const Pixel kGold{255, 201, 60};
+
+TEST_F(SceneDrawerTest, DrawsTheWorldWhereTheCameraSeesIt) {
+  Draw();
+  canvas.display().SavePng(Pictures() / "showcase.png");
+  EXPECT_TRUE(Shows(World({1.2f, -3.2f}) + Vec2{0, 0}, 60, kNavy)) << "glass outline";
+  EXPECT_TRUE(Shows(World({-1.0f, 2.45f}), 6, {47, 155, 234}, 60)) << "a water drop";
+  EXPECT_TRUE(Shows(World({-1.4f, -1.8f}), 3, kNavy, 20)) << "the drawn line";
+  EXPECT_FALSE(Shows(World({2.4f, 1.0f}), 4, kNavy, 20)) << "open sky";
+}
+
+TEST_F(SceneDrawerTest, DrawsTheUiWhereItsCanvasPutsIt) {
+  Draw();
+  EXPECT_TRUE(Shows(Ui("Pencil"), 20, kGold, 50)) << "the pencil";
+  Vec2 slider = Ui("PenCapacity");
+  // 70% full: blue on the left part, the cream track on the right.
+  EXPECT_TRUE(At(slider - Vec2{100, 0}).Near(kWater, 60));
+  EXPECT_TRUE(At(slider + Vec2{120, 0}).Near({255, 253, 247}, 30));
+  EXPECT_TRUE(Shows(Ui("Percent"), 25, kNavy, 30)) << "the 70% label";
+  EXPECT_TRUE(Shows(Ui("Label"), 30, {255, 255, 255}, 10)) << "white button label";
+}
+
+TEST_F(SceneDrawerTest, ButtonsLookPressedAndSwitchedOff) {
+  Draw();
+  Vec2 reload = Ui("Reload"), hint = Ui("Hint");
+  Pixel reloadUp = At(reload + Vec2{0, 25});
+  Pixel hintOff = At(hint + Vec2{0, 25});
+  // The hint button is not interactable: greyer than the purple of its art.
+  EXPECT_LT(std::abs(hintOff.r - hintOff.b), 60)
+      << hintOff.r << " " << hintOff.g << " " << hintOff.b;
+  // Holding the pointer on the reload button darkens it.
+  Press(reload * (540.0f / view.viewport.width));
+  engine().Frame(1.0 / 60);  // drawn with this frame's input, as the window does
+  Draw();
+  Pixel reloadDown = At(reload + Vec2{0, 25});
+  EXPECT_LT(reloadDown.r + reloadDown.g + reloadDown.b, reloadUp.r + reloadUp.g + reloadUp.b - 30);
+  canvas.display().SavePng(Pictures() / "showcase_pressed.png");
+}
+
+TEST_F(SceneDrawerTest, AWideWindowGetsBarsAndTheSamePicture) {
+  SDL_SetWindowSize(canvas.display().window(), 1000, 960);
+  int ow = 0, oh = 0;
+  canvas.display().OutputSize(ow, oh);
+  ASSERT_EQ(ow, 1000);
+  Draw(1000, 960);
+  canvas.display().SavePng(Pictures() / "showcase_wide.png");
+  EXPECT_TRUE(At({100, 480}).Near({27, 36, 54}, 6)) << "bar";
+  EXPECT_TRUE(At({900, 480}).Near({27, 36, 54}, 6)) << "bar";
+  EXPECT_TRUE(Shows(World({1.2f, -3.2f}), 60, kNavy)) << "glass inside the screen";
+}
+
+TEST_F(SceneDrawerTest, SpritesAreNotRasterisedAgainFrameAfterFrame) {
+  Draw();
+  int first = drawer.sprites().rasterisations();
+  int texts = drawer.texts().renders();
+  for (int i = 0; i < 20; ++i) {
+    Frame();
+    Draw();
+  }
+  EXPECT_EQ(drawer.sprites().rasterisations(), first);
+  EXPECT_EQ(drawer.texts().renders(), texts);
+}
+
+}  // namespace
+}  // namespace pourly
