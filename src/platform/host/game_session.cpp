@@ -16,10 +16,14 @@ GameSession::GameSession(const HostOptions& options, const GameHooks& hooks)
     auto dir = options.dataDir ? *options.dataDir : DefaultDataDir();
     engine_->SetStore(KeyValueStore::Open(dir / "pourly.db"));
   }
+  services_ = StartServicesForGame(options, *engine_);
   if (hooks_.registerTypes) hooks_.registerTypes();
 }
 
-GameSession::~GameSession() = default;
+GameSession::~GameSession() {
+  engine_.reset();
+  services_.reset();
+}
 
 void GameSession::LoadFirstScene() {
   std::string scene = options_.scene;

@@ -5,13 +5,14 @@
 
 #include "platform/core/engine.h"
 #include "platform/host/game_hooks.h"
+#include "platform/host/embedded_backend.h"
 #include "platform/host/host_options.h"
 
 namespace pourly {
 
 class GameSession {
  public:
-  // Throws std::runtime_error (bad assets folder, unreadable build list).
+  // Throws std::runtime_error (bad assets folder, unreadable build list, bad service address).
   GameSession(const HostOptions& options, const GameHooks& hooks);
   ~GameSession();
 
@@ -24,6 +25,8 @@ class GameSession {
  private:
   HostOptions options_;
   GameHooks hooks_;
+  // Outlives the engine: objects going away at the end still reach the HTTP client.
+  std::unique_ptr<GameServices> services_;
   std::unique_ptr<Engine> engine_;
 };
 
