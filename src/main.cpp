@@ -7,6 +7,7 @@
 #include "platform/host/check_levels.h"
 #include "platform/host/flags.h"
 #include "platform/host/headless_host.h"
+#include "platform/host/window_host.h"
 
 int main(int argc, char** argv) {
   using namespace pourly;
@@ -25,7 +26,12 @@ int main(int argc, char** argv) {
   GameHooks hooks{RegisterGameTypes, AddGameSummary, GameStopAfterFrames};
   if (options.checkLevels) return CheckLevels(options, hooks, std::cout, std::cerr);
   if (!options.headless) {
-    std::cerr << "pourly: no window host in this build; running the headless demo\n";
+    try {
+      return RunWindowHost(options, hooks, std::cout, std::cerr);
+    } catch (const NoDisplayError& e) {
+      std::cerr << "pourly: no display (" << e.what() << "); running the headless demo\n";
+    }
+    options.headless = true;
     if (options.scene.empty()) {
       options.scene = "sandbox";
       options.replay = options.assets / "solutions" / "sandbox.json";
