@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
     try {
       return RunWindowHost(options, hooks, std::cout, std::cerr);
     } catch (const NoDisplayError& e) {
-      std::cerr << "pourly: no display (" << e.what() << "); running the headless demo\n";
+      std::cerr << "pourly: " << e.what() << "; running the headless demo\n";
     }
     options.headless = true;
     if (options.scene.empty()) {
