@@ -1,4 +1,7 @@
 #include "game/game.h"
+#include "level/dynamic_particle.h"
+#include "level/game_manager.h"
+#include "level/particle_generator.h"
 #include "level/rotate.h"
 #include "level/trignometric_movement.h"
 #include "level/trignometric_rotation.h"
@@ -9,6 +12,9 @@ namespace pourly {
 
 // Registers this folder's behaviours under their scene-file names.
 void RegisterLevelTypes() {
+  TypeRegistry::Register<GameManager>("GameManager");
+  TypeRegistry::Register<ParticleGenerator>("ParticleGenerator");
+  TypeRegistry::Register<DynamicParticle>("DynamicParticle");
   TypeRegistry::Register<Rotate>("Rotate");
   TypeRegistry::Register<TrignometricMovement>("TrignometricMovement");
   TypeRegistry::Register<TrignometricRotation>("TrignometricRotation");

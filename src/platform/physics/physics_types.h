@@ -25,9 +25,9 @@ template <>
 struct EnumNames<RigidbodyType2D> {
   static constexpr bool defined = true;
   static constexpr std::pair<const char*, RigidbodyType2D> names[] = {
-      {"Dynamic", RigidbodyType2D::Dynamic},
-      {"Kinematic", RigidbodyType2D::Kinematic},
-      {"Static", RigidbodyType2D::Static}};
+      {"Dynamic", RigidbodyType2D::Dynamic},     {"Kinematic", RigidbodyType2D::Kinematic},
+      {"Static", RigidbodyType2D::Static},       {"dynamic", RigidbodyType2D::Dynamic},
+      {"kinematic", RigidbodyType2D::Kinematic}, {"static", RigidbodyType2D::Static}};
 };
 
 template <>
@@ -35,7 +35,9 @@ struct EnumNames<CollisionDetectionMode2D> {
   static constexpr bool defined = true;
   static constexpr std::pair<const char*, CollisionDetectionMode2D> names[] = {
       {"Discrete", CollisionDetectionMode2D::Discrete},
-      {"Continuous", CollisionDetectionMode2D::Continuous}};
+      {"Continuous", CollisionDetectionMode2D::Continuous},
+      {"discrete", CollisionDetectionMode2D::Discrete},
+      {"continuous", CollisionDetectionMode2D::Continuous}};
 };
 
 // What OnCollisionEnter2D receives, seen from one side of the contact: `collider`

@@ -56,6 +56,7 @@ void SendToSides(Collider2D& self, const char* hook, F&& send) {
 
 struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
   b2World world{b2Vec2(0.0f, -9.81f)};
+  b2Body* ground = nullptr;
   CollisionMatrix matrix;
   std::vector<Rigidbody2D*> bodies;
   std::vector<Collider2D*> standalone;
@@ -145,6 +146,14 @@ PhysicsWorld& PhysicsWorld::Current() {
 
 b2World& PhysicsWorld::world() {
   return impl_->world;
+}
+
+b2Body& PhysicsWorld::ground() {
+  if (!impl_->ground) {
+    b2BodyDef def;
+    impl_->ground = impl_->world.CreateBody(&def);
+  }
+  return *impl_->ground;
 }
 
 Vec2 PhysicsWorld::gravity() const {

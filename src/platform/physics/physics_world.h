@@ -10,6 +10,7 @@
 #include "platform/physics/collision_matrix.h"
 #include "platform/physics/physics_types.h"
 
+class b2Body;
 class b2World;
 
 namespace pourly {
@@ -43,6 +44,8 @@ class PhysicsWorld : public Subsystem {
 
   // For the components of this folder.
   b2World& world();
+  // A static body with no fixtures at the origin, for joints that hold bodies in place.
+  b2Body& ground();
   void AddBody(Rigidbody2D& body);
   void RemoveBody(Rigidbody2D& body);
   void AddStandalone(Collider2D& collider);

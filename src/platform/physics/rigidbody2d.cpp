@@ -71,6 +71,7 @@ void Rigidbody2D::OnEnable() {
   world.AddBody(*this);
   Collect(gameObject(), true);
   ApplyMass();
+  UpdateFreeze();
   if (state_.pendingForce != Vec2{}) {
     AddForce(state_.pendingForce);
     state_.pendingForce = {};
@@ -95,6 +96,7 @@ void Rigidbody2D::OnDisable() {
   state_.colliders.clear();
   for (Collider2D* c : colliders) c->Detach();
   state_.world->RemoveBody(*this);
+  state_.freeze = nullptr;  // goes with the body
   state_.world->world().DestroyBody(state_.body);
   state_.body = nullptr;
   // Colliders below that stay switched on move to a body further up, or their own.
@@ -148,6 +150,7 @@ void Rigidbody2D::SetBodyType(RigidbodyType2D type) {
   if (!state_.body) return;
   state_.body->SetType(toB2(type));
   ApplyMass();
+  UpdateFreeze();
 }
 
 void Rigidbody2D::SetGravityScale(float scale) {
@@ -203,6 +206,28 @@ void Rigidbody2D::SetConstraints(bool freezeX, bool freezeY, bool freezeRotation
   if (!state_.body) return;
   state_.body->SetFixedRotation(freezeRotation);
   ApplyMass();
+  UpdateFreeze();
+}
+
+void Rigidbody2D::UpdateFreeze() {
+  b2Body* b = state_.body;
+  if (state_.freeze) {
+    b->GetWorld()->DestroyJoint(state_.freeze);
+    state_.freeze = nullptr;
+  }
+  if ((!freezeX_ && !freezeY_) || b->GetType() != b2_dynamicBody) return;
+  b2Body& ground = state_.world->ground();
+  const b2Vec2 at = b->GetPosition();
+  if (freezeX_ && freezeY_) {
+    b2RevoluteJointDef def;
+    def.Initialize(&ground, b, at);
+    state_.freeze = b->GetWorld()->CreateJoint(&def);
+  } else {
+    // A point-on-line joint with no spring: free along the axis that is not frozen.
+    b2WheelJointDef def;
+    def.Initialize(&ground, b, at, freezeX_ ? b2Vec2(0, 1) : b2Vec2(1, 0));
+    state_.freeze = b->GetWorld()->CreateJoint(&def);
+  }
 }
 
 // ---- motion ----
@@ -273,6 +298,7 @@ void Rigidbody2D::PushIfMoved() {
       if (state_.body->GetType() != b2_staticBody) state_.body->SetAwake(true);
       state_.lastPos = {p.x, p.y};
       state_.lastAngle = a;
+      if (state_.freeze) UpdateFreeze();  // frozen where game code put it
     }
     for (size_t i = 0; i < state_.colliders.size(); ++i) state_.colliders[i]->CheckPlacement();
   } else {
@@ -284,31 +310,12 @@ void Rigidbody2D::PushIfMoved() {
         c->CheckPlacement();
     }
   }
-  if ((freezeX_ || freezeY_) && state_.body->GetType() == b2_dynamicBody) {
-    b2Vec2 v = state_.body->GetLinearVelocity();
-    if (freezeX_) v.x = 0;
-    if (freezeY_) v.y = 0;
-    state_.body->SetLinearVelocity(v);
-  }
 }
 
 void Rigidbody2D::PullPose() {
   b2Body* b = state_.body;
   if (b->GetType() == b2_staticBody) return;
-  b2Vec2 p = b->GetPosition();
-  if ((freezeX_ || freezeY_) && b->GetType() == b2_dynamicBody) {
-    b2Vec2 kept = p;
-    if (freezeX_) kept.x = state_.lastPos.x;
-    if (freezeY_) kept.y = state_.lastPos.y;
-    if (kept.x != p.x || kept.y != p.y) {
-      b->SetTransform(kept, b->GetAngle());
-      p = kept;
-    }
-    b2Vec2 v = b->GetLinearVelocity();
-    if (freezeX_) v.x = 0;
-    if (freezeY_) v.y = 0;
-    b->SetLinearVelocity(v);
-  }
+  const b2Vec2 p = b->GetPosition();
   const float a = b->GetAngle();
   const bool moved = p.x != state_.lastPos.x || p.y != state_.lastPos.y;
   const bool turned = a != state_.lastAngle;

@@ -11,6 +11,7 @@
 #include "platform/physics/physics_types.h"
 
 class b2Body;
+class b2Joint;
 
 namespace pourly {
 
@@ -39,7 +40,8 @@ class Rigidbody2D : public Component {
   bool simulated() const { return simulated_; }
   void SetSimulated(bool on);
 
-  // Constraints: a frozen axis keeps the coordinate it had when last placed.
+  // Constraints: a frozen axis keeps the coordinate it had when last placed (by the
+  // scene or game code); a joint to the world holds it there.
   bool freezePositionX() const { return freezeX_; }
   bool freezePositionY() const { return freezeY_; }
   bool freezeRotation() const { return freezeRotation_; }
@@ -70,6 +72,7 @@ class Rigidbody2D : public Component {
   // Run-time state; a copy (Instantiate) starts without any.
   struct State {
     b2Body* body = nullptr;
+    b2Joint* freeze = nullptr;  // holds frozen axes in place
     PhysicsWorld* world = nullptr;
     std::vector<Collider2D*> colliders;
     size_t index = 0;  // in the world's body list
@@ -84,6 +87,7 @@ class Rigidbody2D : public Component {
   };
 
   void ApplyMass();
+  void UpdateFreeze();
   void Collect(GameObject& go, bool isRoot);
   void AddCollider(Collider2D& c);
   void RemoveCollider(Collider2D& c);

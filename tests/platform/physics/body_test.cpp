@@ -166,9 +166,15 @@ TEST_F(BodyTest, FrozenAxesAndRotationStay) {
     rb->SetAngularVelocity(90);
     Frames(30);
     Vec3 p = go->transform().position();
-    EXPECT_EQ(p.x == 0, c.x);
-    EXPECT_EQ(p.y == 3, c.y);
+    EXPECT_EQ(std::fabs(p.x) < 1e-3f, c.x);
+    EXPECT_EQ(std::fabs(p.y - 3) < 1e-3f, c.y);
     if (c.rotation) EXPECT_FLOAT_EQ(rb->rotation(), 0);
+    // Placed elsewhere by game code, it is held there from then on.
+    go->transform().SetPosition({1, 4, 0});
+    Frames(30);
+    p = go->transform().position();
+    EXPECT_EQ(std::fabs(p.x - 1) < 1e-3f, c.x);
+    EXPECT_EQ(std::fabs(p.y - 4) < 1e-3f, c.y);
     DestroyImmediate(go);
   }
 }
