@@ -1,6 +1,8 @@
 #include "game/game.h"
 #include "level/dynamic_particle.h"
 #include "level/game_manager.h"
+#include "level/glass_fill.h"
+#include "level/glass_out.h"
 #include "level/particle_generator.h"
 #include "level/rotate.h"
 #include "level/trignometric_movement.h"
@@ -12,6 +14,8 @@ namespace pourly {
 
 // Registers this folder's behaviours under their scene-file names.
 void RegisterLevelTypes() {
+  TypeRegistry::Register<GlassFill>("GlassFill");
+  TypeRegistry::Register<GlassOut>("GlassOut");
   TypeRegistry::Register<GameManager>("GameManager");
   TypeRegistry::Register<ParticleGenerator>("ParticleGenerator");
   TypeRegistry::Register<DynamicParticle>("DynamicParticle");

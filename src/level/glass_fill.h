@@ -1,0 +1,49 @@
+#pragma once
+// The trigger inside the glass: counts each fluid particle that falls in once, wins the level
+// at the 71st, and loses it when the fluid stops arriving for five seconds before that.
+#include "platform/core/behaviour.h"
+#include "platform/core/ref.h"
+
+namespace pourly {
+
+template <class T>
+class Describer;
+class GameManager;
+class SpriteRenderer;
+
+class GlassFill : public Behaviour {
+ public:
+  static void Describe(Describer<GlassFill>& d);
+
+  static constexpr int kWinCount = 71;
+  static constexpr float kLossSeconds = 5;
+  static constexpr float kResultDelay = 2;
+  // Ink left, in whole percent, that each star needs.
+  static constexpr int kThreeStars = 76;
+  static constexpr int kTwoStars = 51;
+  static constexpr int kOneStar = 26;
+
+  // The rating of a win with `ink` (0..1) left in the pen.
+  static int StarsFor(float ink, int current = 0);
+
+  void Start() override;
+  void OnTriggerEnter2D(Collider2D& other) override;
+  // The loss check, five seconds after the latest counted particle.
+  void Check();
+  // Two seconds after the win: stores the progress and shows the result.
+  void nextScene();
+
+  int count() const { return trigCont; }
+  int stars() const { return Star; }
+
+ private:
+  SpriteRenderer* face() const;
+  void Win();
+  void ShowResultPanel() const;
+
+  int trigCont = 0;
+  Ref<GameManager> gm;
+  int Star = 0;
+};
+
+}  // namespace pourly

@@ -1,0 +1,16 @@
+#include "level/glass_out.h"
+
+#include "platform/physics/collider2d.h"
+#include "platform/physics/rigidbody2d.h"
+
+namespace pourly {
+
+void GlassOut::OnTriggerEnter2D(Collider2D& other) {
+  GameObject& particle = other.gameObject();
+  if (!particle.CompareTag("InGlassWater")) return;
+  Rigidbody2D* body = other.attachedRigidbody();
+  if (!body) body = particle.GetComponent<Rigidbody2D>();
+  if (body) body->SetGravityScale(1);
+}
+
+}  // namespace pourly
