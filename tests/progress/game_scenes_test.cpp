@@ -1,0 +1,130 @@
+// The game's own scenes and replays: every level is won by its replay, and a player goes from
+// the main menu through the level select into the levels, wins, goes on, loses and retries.
+#include <gtest/gtest.h>
+
+#include "game/game.h"
+#include "leaderboard/check_score_eligibility.h"
+#include "level/glass_fill.h"
+#include "platform/core/log.h"
+#include "platform/host/replay.h"
+#include "platform/store/player_prefs.h"
+#include "platform/ui/button.h"
+#include "progress/level_outcome.h"
+#include "support/engine_fixture.h"
+
+namespace pourly {
+namespace {
+
+const std::filesystem::path kAssets = POURLY_ASSETS_DIR;
+
+class GameScenesTest : public testing::EngineTest {
+ protected:
+  void SetUp() override {
+    RegisterGameTypes();
+    EngineOptions options;
+    options.build = BuildConfig::Load(kAssets / "build.json");
+    engine(options);
+  }
+
+  // Runs a replay from the level's first frame, then idle frames up to `total` frames in all.
+  void PlayReplay(const std::string& level, int total) {
+    Replay replay = Replay::Load(kAssets / "solutions" / (level + ".json"));
+    for (int f = 0; f < total; ++f) {
+      replay.Apply(f, engine().input());
+      engine().Frame(1.0 / 60);
+    }
+  }
+  // A press and a release on a point of the 1080x1920 reference frame (origin at the centre).
+  void Click(Vec2 reference) {
+    Vec2 screen{540 + reference.x, 960 - reference.y};
+    Press(screen);
+    Frame();
+    Release(screen);
+    Frame();
+    Idle();
+    Frame();  // the scene a button asked for loads at the end of the release frame
+  }
+  GameObject* retryPanel() { return CHeckScoreEligibility::instance->GOPanel.get(); }
+  static int ShownChildren(const Transform& t, int count) {
+    int shown = 0;
+    for (int i = 0; i < count; ++i) shown += t.GetChild(i)->gameObject().activeSelf();
+    return shown;
+  }
+  Transform& grid() { return engine().Find("Grid")->transform(); }
+};
+
+TEST_F(GameScenesTest, EveryLevelIsWonByItsReplayWithThreeStars) {
+  for (std::string level : {"1", "2", "3"}) {
+    LogCapture log;
+    engine().LoadSceneNow(level);
+    PlayReplay(level, 600);
+    EXPECT_EQ(LevelOutcome::Current().result(), LevelOutcome::Result::Won) << "level " << level;
+    EXPECT_EQ(LevelOutcome::Current().stars(), 3) << "level " << level;
+    EXPECT_GE(engine().FindObjectOfType<GlassFill>()->count(), GlassFill::kWinCount);
+    EXPECT_FALSE(retryPanel()->activeSelf()) << "won before the countdown ran out";
+    for (auto& line : log.lines())
+      EXPECT_NE(line.level, LogLevel::Error) << level << ": " << line.text;
+  }
+}
+
+TEST_F(GameScenesTest, TheLevelSelectHoldsThirtyButtonsAndOnlyTheBuildsLevelsAreShown) {
+  engine().LoadSceneNow("LevelMenu");
+  Frame();
+  ASSERT_EQ(grid().childCount(), 30);
+  const auto& scenes = engine().build().scenes;
+  for (int i = 0; i < 30; ++i) {
+    GameObject& button = grid().GetChild(i)->gameObject();
+    EXPECT_EQ(button.name(), std::to_string(i + 1));
+    EXPECT_EQ(button.activeSelf(), engine().build().sceneIndex(button.name()) == i + 2)
+        << "button " << i + 1 << " with " << scenes.size() << " scenes in the build";
+  }
+}
+
+TEST_F(GameScenesTest, FromTheMenuThroughAWinAndALossAndARetry) {
+  engine().LoadSceneNow("MainMenu");
+  Frame();
+  CHeckScoreEligibility* kept = CHeckScoreEligibility::instance.get();
+  ASSERT_TRUE(kept);
+
+  Click({0, -260});  // play
+  ASSERT_EQ(engine().activeSceneName(), "LevelMenu");
+  Click({-180, 500});  // level 2 is locked
+  EXPECT_EQ(engine().activeSceneName(), "LevelMenu");
+  Click({-360, 500});  // level 1
+  ASSERT_EQ(engine().activeSceneName(), "1");
+
+  PlayReplay("1", 480);
+  EXPECT_EQ(ShownChildren(engine().Find("LevelComplete")->transform(), 3), 3)
+      << "the panel shows the three stars";
+  EXPECT_EQ(PlayerPrefs::GetInt("mu", 1), 2);
+
+  Click({190, -190});  // next
+  ASSERT_EQ(engine().activeSceneName(), "2");
+  EXPECT_EQ(CHeckScoreEligibility::instance.get(), kept) << "the level's own copy went at once";
+
+  Click({0, -700});  // a plain tap starts the level; the water goes into the flame
+  Frames(598);  // the countdown began with the release
+  EXPECT_FALSE(retryPanel()->activeSelf());
+  Frame();
+  EXPECT_TRUE(retryPanel()->activeSelf()) << "the countdown ran out";
+  EXPECT_EQ(LevelOutcome::Current().result(), LevelOutcome::Result::Lost);
+
+  Click({-110, -60});  // retry
+  EXPECT_EQ(engine().activeSceneName(), "2");
+  EXPECT_FALSE(retryPanel()->activeSelf());
+  EXPECT_FALSE(kept->countdownStarted());
+  PlayReplay("2", 540);
+  EXPECT_EQ(LevelOutcome::Current().result(), LevelOutcome::Result::Won);
+
+  Click({-190, -190});  // home
+  ASSERT_EQ(engine().activeSceneName(), "MainMenu");
+  Click({0, -260});
+  ASSERT_EQ(engine().activeSceneName(), "LevelMenu");
+  EXPECT_EQ(ShownChildren(*grid().GetChild(0)->Find("Stars"), 3), 3);
+  for (int level = 1; level <= 3; ++level)
+    EXPECT_TRUE(grid().GetChild(level - 1)->gameObject().GetComponent<Button>()->interactable)
+        << "level " << level << " is open";
+}
+
+}  // namespace
+}  // namespace pourly
