@@ -48,6 +48,8 @@ void EngineTest::Frames(int n, double dt) {
     auto& in = engine().input();
     in.pressed = in.released = false;
     in.keys.clear();
+    in.text.clear();
+    in.backspace = false;
   }
 }
 

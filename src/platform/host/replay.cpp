@@ -102,6 +102,8 @@ void Replay::Apply(size_t frame, InputState& input) const {
   input.screenWidth = width;
   input.screenHeight = height;
   input.keys.clear();
+  input.text.clear();
+  input.backspace = false;
   if (frame < frames.size()) {
     const ReplayFrame& f = frames[frame];
     input.pressed = f.pressed;
@@ -109,6 +111,7 @@ void Replay::Apply(size_t frame, InputState& input) const {
     input.released = f.released;
     input.position = f.position;
     input.keys = f.keys;
+    input.text = f.text;
   } else {
     input.pressed = input.held = input.released = false;
     if (!frames.empty()) input.position = frames.back().position;
