@@ -168,7 +168,9 @@ TEST_F(BodyTest, FrozenAxesAndRotationStay) {
     Vec3 p = go->transform().position();
     EXPECT_EQ(std::fabs(p.x) < 1e-3f, c.x);
     EXPECT_EQ(std::fabs(p.y - 3) < 1e-3f, c.y);
-    if (c.rotation) EXPECT_FLOAT_EQ(rb->rotation(), 0);
+    if (c.rotation) {
+      EXPECT_FLOAT_EQ(rb->rotation(), 0);
+    }
     // Placed elsewhere by game code, it is held there from then on.
     go->transform().SetPosition({1, 4, 0});
     Frames(30);
