@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "backend/api_manager.h"
+#include "game/game.h"
 #include "platform/core/log.h"
 #include "platform/device/device_layer.h"
 #include "platform/net/http_client.h"
@@ -138,6 +139,8 @@ inline const std::string kTopScores = R"([{"player":"Ann","score":42},{"player":
 class ApiManagerTest : public EngineTest {
  protected:
   ApiManagerTest() {
+    // Before any typed AddComponent, which would register the type under its C++ name.
+    RegisterGameTypes();
     HttpClient::SetCurrent(&client_);
     API_Manager::ResetClassWideState();
     UseDevice({"3f2b8c1e-0000-4000-8000-00000000abcd", true, ""});

@@ -90,6 +90,26 @@ TEST_F(StartUpTest, ASecondCopyDestroysItselfAndDoesNothingElse) {
   EXPECT_EQ(backend_.requests().size(), 4u);
 }
 
+TEST_F(StartUpTest, TheLaunchSceneHoldsTheClientWhichOutlivesSceneLoads) {
+  EngineOptions options;
+  options.build = BuildConfig::Load(options.assets / "build.json");
+  engine(options);
+  UseDevice({"id", true, ""});
+  PointServicesAt(backend_.baseUrl());
+  ASSERT_EQ(engine().build().scenes.at(0), "MainMenu");
+
+  engine().LoadSceneNow("MainMenu");
+  API_Manager* client = API_Manager::instance.get();
+  ASSERT_NE(client, nullptr);
+  EXPECT_EQ(engine().FindObjectsOfType<API_Manager>().size(), 1u);
+  ASSERT_TRUE(StartUpDone());
+  engine().LoadSceneNow("LevelMenu");
+  engine().LoadSceneNow("MainMenu");
+  EXPECT_EQ(API_Manager::instance.get(), client);
+  EXPECT_EQ(engine().FindObjectsOfType<API_Manager>().size(), 1u);
+  EXPECT_EQ(client_.InFlight(), 0u) << "the copy in the reloaded scene sent nothing";
+}
+
 TEST_F(StartUpTest, EachIdentityAnswerIsCutItsOwnWay) {
   struct Case {
     const char* name;
