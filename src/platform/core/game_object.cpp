@@ -31,8 +31,10 @@ Component* GameObject::AddComponent(const TypeInfo& type) {
   raw->gameObject_ = this;
   raw->type_ = &type;
   components_.push_back(std::move(c));
+  // Its Awake may destroy it, or this whole object: read nothing of either afterwards.
+  Ref<Component> alive(raw);
   Engine::current().OnComponentAdded(*raw);
-  return raw;
+  return alive.get();
 }
 
 Component* GameObject::AddClone(const Component& original) {
@@ -41,8 +43,9 @@ Component* GameObject::AddClone(const Component& original) {
   raw->gameObject_ = this;
   raw->type_ = &original.type();
   components_.push_back(std::move(c));
+  Ref<Component> alive(raw);
   Engine::current().OnComponentAdded(*raw);
-  return raw;
+  return alive.get();
 }
 
 GameObject* GameObject::Create(std::string name) {

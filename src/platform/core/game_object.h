@@ -63,6 +63,7 @@ class GameObject : public Object {
       if (T* c = t->gameObject().GetComponent<T>()) return c;
     return nullptr;
   }
+  // Null when the new component destroyed itself (or its object) on creation.
   template <class T>
   T* AddComponent() {
     return static_cast<T*>(AddComponent(TypeRegistry::Of<T>()));

@@ -50,7 +50,16 @@ class TypeRegistry {
   template <class T>
   static const TypeInfo& Register(std::string name) {
     auto& slot = byType()[std::type_index(typeid(T))];
-    if (slot) return *slot;
+    if (slot) {
+      // Made earlier under its C++ name by code that added it before registration:
+      // it takes its scene-file name now.
+      if (slot->name == typeid(T).name() && slot->name != name) {
+        byName().erase(slot->name);
+        slot->name = std::move(name);
+        byName()[slot->name] = slot;
+      }
+      return *slot;
+    }
     auto info = std::make_unique<TypeInfo>();
     info->name = std::move(name);
     info->create = [] { return std::make_unique<T>(); };

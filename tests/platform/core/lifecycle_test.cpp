@@ -148,3 +148,30 @@ TEST_F(LifecycleTest, AnErrorInAHookIsLoggedAndTheFrameGoesOn) {
 
 }  // namespace
 }  // namespace pourly
+
+namespace pourly {
+namespace {
+
+struct SelfRemover : Behaviour {
+  void Awake() override { DestroyImmediate(&gameObject()); }
+};
+struct LateNamed : Behaviour {};
+
+class ComponentCreationTest : public testing::EngineTest {};
+
+TEST_F(ComponentCreationTest, AComponentThatRemovesItsObjectOnCreationReadsNull) {
+  GameObject* go = GameObject::Create("gone");
+  Ref<GameObject> ref(go);
+  EXPECT_EQ(go->AddComponent<SelfRemover>(), nullptr);
+  EXPECT_FALSE(ref);
+}
+
+TEST_F(ComponentCreationTest, ATypeUsedBeforeItsRegistrationGetsItsSceneName) {
+  GameObject::Create("early")->AddComponent<LateNamed>();
+  TypeRegistry::Register<LateNamed>("LateNamed");
+  ASSERT_NE(TypeRegistry::Find("LateNamed"), nullptr);
+  EXPECT_EQ(&TypeRegistry::Of<LateNamed>(), TypeRegistry::Find("LateNamed"));
+}
+
+}  // namespace
+}  // namespace pourly
