@@ -22,17 +22,20 @@ bool HasDisplayEnvironment() {
 }  // namespace
 
 WindowDisplay::WindowDisplay(const Options& options) {
-  if (!HasDisplayEnvironment()) throw NoDisplayError("no display (DISPLAY is not set)");
+  if (!HasDisplayEnvironment()) throw NoDisplayError("DISPLAY is not set");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-    throw NoDisplayError(std::string("no display (") + SDL_GetError() + ")");
+    throw NoDisplayError(std::string("SDL has no video: ") + SDL_GetError());
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+  // The software renderer hands its frames to the window system directly;
+  // going through an OpenGL texture (SDL's default) costs more under Xvfb.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                              options.width, options.height,
                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!window_) {
     std::string why = SDL_GetError();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    throw NoDisplayError("no display (cannot open a window: " + why + ")");
+    throw NoDisplayError("cannot open a window: " + why);
   }
   renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
   if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
@@ -40,7 +43,7 @@ WindowDisplay::WindowDisplay(const Options& options) {
     std::string why = SDL_GetError();
     SDL_DestroyWindow(window_);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    throw NoDisplayError("no display (cannot draw in the window: " + why + ")");
+    throw NoDisplayError("cannot draw in the window: " + why);
   }
   SDL_RendererInfo info{};
   SDL_GetRendererInfo(renderer_, &info);

@@ -11,7 +11,7 @@ struct SDL_Renderer;
 namespace pourly {
 
 // No display to open a window on (no DISPLAY, or SDL cannot open one). The
-// message is one line, e.g. "no display (DISPLAY is not set)".
+// message is the reason in one line, e.g. "DISPLAY is not set".
 struct NoDisplayError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };

@@ -78,11 +78,12 @@ class WindowRun {
     drawer_ = std::make_unique<SdlSceneDrawer>(display_->renderer(), options_.assets);
     if (options_.record) recorder_.emplace(*options_.record, screenW_, screenH_);
     size_t replayFrames = replay_.frames.size();
-    if (options_.screenshot)
-      total_ = replayFrames +
-               static_cast<size_t>(std::max(1, options_.frames.value_or(kDefaultScreenshotFrames)));
-    else if (options_.frames)
+    if (options_.screenshot) {
+      int extra = std::max(0, options_.frames.value_or(kDefaultScreenshotFrames));
+      total_ = std::max<size_t>(1, replayFrames + static_cast<size_t>(extra));
+    } else if (options_.frames) {
       total_ = replayFrames + static_cast<size_t>(std::max(0, *options_.frames));
+    }
     fixedFrames_ = options_.screenshot.has_value();
     UpdateView();
     return 0;
@@ -107,6 +108,7 @@ class WindowRun {
         replay_.Apply(frame_, engine.input());
         engine.input().text = replay_.frames[frame_].text;
         engine.input().backspace = false;
+        live_.position = engine.input().position;  // the pointer stays put when the replay ends
       }
       if (recorder_) recorder_->Add(engine.input(), engine.input().text);
 

@@ -28,16 +28,26 @@ void SdlSceneDrawer::Draw(Engine& engine, const ScreenView& view) {
   batch_.ResetCounters();
   sprites_.NextFrame();
   texts_.NextFrame();
-  SDL_SetRenderDrawColor(renderer_, kBars.r, kBars.g, kBars.b, kBars.a);
-  SDL_RenderSetClipRect(renderer_, nullptr);
-  SDL_RenderClear(renderer_);
-
   const Viewport& v = view.viewport;
   SDL_Rect clip{v.x, v.y, v.width, v.height};
   Camera* camera = Camera::main();
   Rgba8 bg = ToRgba8(camera ? camera->backgroundColor : kNoCameraBackground);
-  SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
-  SDL_RenderFillRect(renderer_, &clip);
+  // Opaque fills without blending: in software a blended full-screen fill
+  // costs twice a plain one.
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(renderer_, &w, &h);
+  if (v.x == 0 && v.y == 0 && v.width == w && v.height == h) {
+    SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
+    SDL_RenderClear(renderer_);
+  } else {
+    SDL_SetRenderDrawColor(renderer_, kBars.r, kBars.g, kBars.b, kBars.a);
+    SDL_RenderClear(renderer_);
+    SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
+    SDL_RenderFillRect(renderer_, &clip);
+  }
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   SDL_RenderSetClipRect(renderer_, &clip);
   world_.Draw(engine, view);
   ui_.Draw(engine, view);

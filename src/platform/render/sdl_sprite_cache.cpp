@@ -16,7 +16,9 @@ namespace {
 
 constexpr float kStepsPerOctave = 8;
 constexpr int kMaxRasterSide = 4096;
-constexpr int kUnusedFrames = 600;  // about ten seconds
+constexpr int kUnusedFrames = 600;   // about ten seconds
+constexpr int kExactStep = 1 << 20;  // marks rasters made at an exact size
+constexpr int kMaxExactSizes = 8;
 
 int StepFor(float pixelsPerUnit) {
   return static_cast<int>(
@@ -128,21 +130,53 @@ const SdlSpriteCache::Raster* SdlSpriteCache::Get(const std::string& name, float
   int step = StepFor(pixelsPerUnit);
   float maxScale = kMaxRasterSide / std::max(s.size.x, s.size.y);
   while (step > -64 && ScaleOf(step) > maxScale) --step;
-  auto it = s.rasters.find(step);
+  float scale = ScaleOf(step);
+  return Find(name, s, {step, 0, 0}, static_cast<int>(std::lround(s.size.x * scale)),
+              static_cast<int>(std::lround(s.size.y * scale)));
+}
+
+const SdlSpriteCache::Raster* SdlSpriteCache::GetExact(const std::string& name, int width,
+                                                       int height) {
+  Source& s = Load(name);
+  if (!s.ok || width < 1 || height < 1 || width > kMaxRasterSide || height > kMaxRasterSide)
+    return nullptr;
+  RasterKey key{kExactStep, width, height};
+  if (!s.rasters.count(key)) {
+    int exact = 0;
+    for (auto& [k, r] : s.rasters) exact += std::get<0>(k) == kExactStep;
+    if (exact >= kMaxExactSizes) return nullptr;
+  }
+  return Find(name, s, key, width, height);
+}
+
+const SdlSpriteCache::Raster* SdlSpriteCache::Find(const std::string& name, Source& s,
+                                                   RasterKey key, int w, int h) {
+  auto it = s.rasters.find(key);
   if (it != s.rasters.end()) {
     it->second.lastUsed = frame_;
     return &it->second;
   }
-  float scale = ScaleOf(step);
-  int w = std::max(1, static_cast<int>(std::lround(s.size.x * scale)));
-  int h = std::max(1, static_cast<int>(std::lround(s.size.y * scale)));
   SDL_RWops* rw = SDL_RWFromConstMem(s.svg.data(), static_cast<int>(s.svg.size()));
-  SDL_Surface* surface = IMG_LoadSizedSVG_RW(rw, w, h);
+  SDL_Surface* loaded = IMG_LoadSizedSVG_RW(rw, std::max(1, w), std::max(1, h));
   SDL_RWclose(rw);
+  SDL_Surface* surface =
+      loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+  SDL_FreeSurface(loaded);
   if (!surface) {
     Log::Error("cannot rasterise sprite " + name + ": " + IMG_GetError());
     s.ok = false;
     return nullptr;
+  }
+  // Opaque art (the backgrounds) is copied without blending: much cheaper in software.
+  bool opaque = true;
+  for (int y = 0; y < surface->h && opaque; ++y) {
+    auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) +
+                                                y * surface->pitch);
+    for (int x = 0; x < surface->w; ++x)
+      if ((row[x] >> 24) != 0xFF) {
+        opaque = false;
+        break;
+      }
   }
   SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
   Raster raster{texture, surface->w, surface->h, frame_};
@@ -151,10 +185,10 @@ const SdlSpriteCache::Raster* SdlSpriteCache::Get(const std::string& name, float
     Log::Error("cannot make a texture of sprite " + name + ": " + SDL_GetError());
     return nullptr;
   }
-  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureBlendMode(texture, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
   ++rasterisations_;
-  return &s.rasters.emplace(step, raster).first->second;
+  return &s.rasters.emplace(key, raster).first->second;
 }
 
 void SdlSpriteCache::NextFrame() {

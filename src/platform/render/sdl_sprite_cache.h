@@ -7,6 +7,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/core/math.h"
@@ -37,6 +38,11 @@ class SdlSpriteCache {
   // The sprite at its own aspect with at least `pixelsPerUnit` pixels per viewBox
   // unit; null when the file is missing or unreadable (logged once).
   const Raster* Get(const std::string& name, float pixelsPerUnit);
+  // The sprite rasterised to fit exactly width x height pixels (its own aspect,
+  // so one side may come out a pixel short): drawn 1:1, which the software
+  // renderer copies fastest. Null when the sprite already has its fill of
+  // exact sizes (it is changing size; use Get) or cannot be read.
+  const Raster* GetExact(const std::string& name, int width, int height);
   // The viewBox size; {0, 0} when the sprite cannot be read.
   Vec2 NativeSize(const std::string& name);
   std::optional<SpriteSlices> Slices(const std::string& name);
@@ -58,9 +64,11 @@ class SdlSpriteCache {
     std::string svg;
     Vec2 size{};
     std::optional<SpriteSlices> slices;
-    std::map<int, Raster> rasters;  // by size step
+    std::map<std::tuple<int, int, int>, Raster> rasters;  // by size step, or exact size
   };
+  using RasterKey = std::tuple<int, int, int>;
   Source& Load(const std::string& name);
+  const Raster* Find(const std::string& name, Source& s, RasterKey key, int w, int h);
   void AddShape(const std::string& name, std::string svg, SpriteSlices slices);
 
   SDL_Renderer* renderer_;

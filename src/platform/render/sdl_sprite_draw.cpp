@@ -66,6 +66,34 @@ void EmitGrid(Geometry& g, const ScreenQuad& quad, const std::vector<Cut>& cols,
 
 }  // namespace
 
+namespace {
+
+bool Upright(const ScreenQuad& q) {
+  return q.topLeft.y == q.topRight.y && q.topLeft.x == q.bottomLeft.x &&
+         q.topLeft.x < q.topRight.x && q.topLeft.y < q.bottomLeft.y;
+}
+
+// Upright and in the sprite's own shape: a raster of exactly that many pixels,
+// placed on whole pixels, so the renderer copies it without scaling.
+bool DrawExact(SdlBatch& batch, SdlSpriteCache& cache, const std::string& name,
+               const ScreenQuad& quad, Vec2 native, Rgba8 color, float fill) {
+  float w = quad.width(), h = quad.height();
+  if (!Upright(quad) || std::abs(w - h * native.x / native.y) > 1.5f) return false;
+  const auto* raster =
+      cache.GetExact(name, static_cast<int>(std::lround(w)), static_cast<int>(std::lround(h)));
+  if (!raster) return false;
+  Vec2 centre = quad.At(0.5f, 0.5f);
+  Vec2 min{std::round(centre.x - raster->width * 0.5f),
+           std::round(centre.y - raster->height * 0.5f)};
+  ScreenQuad placed =
+      ScreenQuad::Rect(min, min + Vec2{float(raster->width), float(raster->height)});
+  float cut = std::round(fill * raster->width) / raster->width;
+  EmitGrid(batch.For(raster->texture), placed, {{0, 0}, {cut, cut}}, {{0, 0}, {1, 1}}, color);
+  return true;
+}
+
+}  // namespace
+
 bool DrawSprite(SdlBatch& batch, SdlSpriteCache& cache, const std::string& name,
                 const ScreenQuad& quad, Rgba8 color, float fill) {
   fill = std::clamp(fill, 0.0f, 1.0f);
@@ -74,6 +102,7 @@ bool DrawSprite(SdlBatch& batch, SdlSpriteCache& cache, const std::string& name,
   float w = quad.width(), h = quad.height();
   if (w < 0.5f || h < 0.5f || fill <= 0 || color.a == 0) return true;
   auto slices = cache.Slices(name);
+  if (!slices && DrawExact(batch, cache, name, quad, native, color, fill)) return true;
   // Stretchable sprites keep their corners at the smaller of the two scales;
   // others are rasterised to cover the quad and scaled down into it.
   float sx = w / native.x, sy = h / native.y;

@@ -127,7 +127,8 @@ void SdlUiDrawer::DrawSlider(const UiElement& e, Placed p) {
   const char* capsule = SdlSpriteCache::kCapsule;
   float h = p.max.y - p.min.y;
   float border = std::max(2.0f, std::round(h * 0.14f));
-  Shape(capsule, p.min, p.max, s.interactable ? kNavy : WithAlpha(kNavy, 0.6f));
+  // Not interactable only means it cannot be dragged: the pen's ink gauge is one.
+  Shape(capsule, p.min, p.max, kNavy);
   Vec2 inMin = p.min + Vec2{border, border}, inMax = p.max - Vec2{border, border};
   Shape(capsule, inMin, inMax, ToRgba8(s.backgroundColor));
   float v = s.normalizedValue();

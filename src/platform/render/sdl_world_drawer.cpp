@@ -33,6 +33,19 @@ bool Outside(const ScreenQuad& q, const Viewport& v) {
   return maxX < v.x || maxY < v.y || minX > v.x + v.width || minY > v.y + v.height;
 }
 
+// Fluid drops (the particle_* sprites) are drawn upright: they are round, and
+// their shine should stay where the light is while the body spins. Upright
+// quads are also what the software renderer copies fastest.
+bool IsDrop(const std::string& sprite) {
+  return sprite.rfind("particle_", 0) == 0;
+}
+
+ScreenQuad Upright(const ScreenQuad& q) {
+  Vec2 centre = (q.topLeft + q.bottomRight) * 0.5f;
+  Vec2 half{q.width() * 0.5f, q.height() * 0.5f};
+  return ScreenQuad::Rect(centre - half, centre + half);
+}
+
 }  // namespace
 
 WorldToOutput WorldToOutput::For(const Camera& camera, const Vec2& centre, const ScreenView& view) {
@@ -77,6 +90,7 @@ void SdlWorldDrawer::Draw(Engine& engine, const ScreenView& view) {
       if (r->sprite.empty()) continue;
       auto c = r->worldCorners();
       ScreenQuad q{toOut(c.topLeft), toOut(c.topRight), toOut(c.bottomRight), toOut(c.bottomLeft)};
+      if (IsDrop(r->sprite.name)) q = Upright(q);
       if (r->flipX) q = q.FlippedX();
       if (Outside(q, view.viewport)) continue;
       DrawSprite(batch_, sprites_, r->sprite.name, q, ToRgba8(r->color));

@@ -68,8 +68,15 @@ const Pixel kGold{255, 201, 60};
 TEST_F(SceneDrawerTest, DrawsTheWorldWhereTheCameraSeesIt) {
   Draw();
   canvas.display().SavePng(Pictures() / "showcase.png");
-  EXPECT_TRUE(Shows(World({1.2f, -3.2f}) + Vec2{0, 0}, 60, kNavy)) << "glass outline";
-  EXPECT_TRUE(Shows(World({-1.0f, 2.45f}), 6, {47, 155, 234}, 60)) << "a water drop";
+  // The glass (1.4 x 2.1 at (1.2, -3.2)): its eyes and outer walls at the art's anchor points.
+  auto glass = [&](float u, float v) {
+    return World({1.2f - 0.7f + 1.4f * u, -3.2f + 1.05f - 2.1f * v});
+  };
+  EXPECT_TRUE(Shows(glass(0.38f, 0.51f), 2, kNavy, 40)) << "left eye";
+  EXPECT_TRUE(Shows(glass(0.62f, 0.51f), 2, kNavy, 40)) << "right eye";
+  EXPECT_TRUE(Shows(glass(0.095f, 0.09f), 2, kNavy, 30)) << "left wall";
+  EXPECT_TRUE(Shows(glass(0.905f, 0.09f), 2, kNavy, 30)) << "right wall";
+  EXPECT_TRUE(Shows(World({-1.0f, 2.45f}), 2, {47, 155, 234}, 90)) << "a water drop";
   EXPECT_TRUE(Shows(World({-1.4f, -1.8f}), 3, kNavy, 20)) << "the drawn line";
   EXPECT_FALSE(Shows(World({2.4f, 1.0f}), 4, kNavy, 20)) << "open sky";
 }

@@ -47,15 +47,21 @@ TEST_F(SpriteDrawTest, FillAmountCutsFromTheLeft) {
   EXPECT_TRUE(Black(300, 200));
 }
 
-TEST_F(SpriteDrawTest, SpritesAreRasterisedOncePerSizeStep) {
+TEST_F(SpriteDrawTest, SpritesAreRasterisedOncePerSizeNotPerFrame) {
   for (int i = 0; i < 30; ++i) Draw("star_on", ScreenQuad::Rect({100, 100}, {164, 164}));
   EXPECT_EQ(cache.rasterisations(), 1);
-  // Growing by 1% a frame for 30 frames (35% in all) needs only a few steps.
-  for (int i = 0; i < 30; ++i) {
-    float s = 64 * std::pow(1.01f, float(i));
-    Draw("star_on", ScreenQuad::Rect({100, 100}, {100 + s, 100 + s}));
-  }
-  EXPECT_LE(cache.rasterisations(), 5);
+  // Growing by 1% a frame: a few exact sizes, then size steps about 9% apart.
+  auto grow = [&](int from, int to) {
+    for (int i = from; i < to; ++i) {
+      float s = 64 * std::pow(1.01f, float(i));
+      Draw("star_on", ScreenQuad::Rect({100, 100}, {100 + s, 100 + s}));
+    }
+  };
+  grow(0, 40);
+  int after40 = cache.rasterisations();
+  EXPECT_LE(after40, 16);
+  grow(40, 60);
+  EXPECT_LE(cache.rasterisations() - after40, 3);
 }
 
 TEST_F(SpriteDrawTest, AMissingSpriteIsReportedAndDrawsNothing) {

@@ -1,0 +1,126 @@
+#include "platform/host/window_host.h"
+
+#include <SDL2/SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <sstream>
+
+#include "game/game.h"
+#include "platform/host/replay.h"
+
+namespace pourly {
+namespace {
+
+std::filesystem::path Temp(const std::string& name) {
+  auto dir = std::filesystem::temp_directory_path() / "pourly-window-host-test";
+  std::filesystem::create_directories(dir);
+  return dir / name;
+}
+
+// The real program's set-up and the sandbox level, in a window on SDL's
+// offscreen driver (the screenshot test runs the real program under Xvfb).
+class WindowHostTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_RENDER_DRIVER", "software", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+  }
+  HostOptions Options() {
+    HostOptions o;
+    o.scene = "sandbox";
+    o.dataDir = Temp("data");
+    return o;
+  }
+  int Run(const HostOptions& o) {
+    GameHooks hooks{RegisterGameTypes, AddGameSummary, GameStopAfterFrames};
+    return RunWindowHost(o, hooks, out, err);
+  }
+  std::ostringstream out, err;
+};
+
+TEST_F(WindowHostTest, AScreenshotRunWritesTheLastFrameAsAPicture) {
+  auto o = Options();
+  o.frames = 3;
+  o.screenshot = Temp("shot.png");
+  std::filesystem::remove(*o.screenshot);
+  ASSERT_EQ(Run(o), 0) << err.str();
+  SDL_Surface* s = IMG_Load(o.screenshot->string().c_str());
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->w, 540);
+  EXPECT_EQ(s->h, 960);
+  SDL_FreeSurface(s);
+}
+
+TEST_F(WindowHostTest, RecordingAReplayedRunGivesTheReplayBack) {
+  Replay script;
+  script.width = 540;
+  script.height = 960;
+  auto frame = [](bool p, bool h, bool r, Vec2 pos) {
+    ReplayFrame f;
+    f.pressed = p;
+    f.held = h;
+    f.released = r;
+    f.position = pos;
+    return f;
+  };
+  script.frames = {frame(false, false, false, {270, 480}), frame(true, true, false, {100, 500}),
+                   frame(false, true, false, {160, 520}),  frame(false, true, false, {220, 540}),
+                   frame(false, false, true, {220, 540}),  frame(false, false, false, {220, 540})};
+  script.frames[5].keys = {Key::Delete};
+  auto replayFile = Temp("script.json"), recordFile = Temp("recorded.json");
+  script.Save(replayFile);
+  auto o = Options();
+  o.replay = replayFile;
+  o.frames = 0;
+  o.record = recordFile;
+  o.screenshot = Temp("recorded.png");
+  ASSERT_EQ(Run(o), 0) << err.str();
+  EXPECT_EQ(Replay::Load(recordFile).ToJson(), script.ToJson());
+}
+
+TEST_F(WindowHostTest, BadInputAndUnwritableFilesGiveExitCodes) {
+  auto bad = Temp("bad.json");
+  std::ofstream(bad) << R"({"frames": [{"x": "left"}]})";
+  auto o = Options();
+  o.replay = bad;
+  o.screenshot = Temp("never.png");
+  EXPECT_EQ(Run(o), 2);
+  EXPECT_NE(err.str().find("frames[0].x"), std::string::npos) << err.str();
+
+  o = Options();
+  o.scene = "NoSuchScene";
+  o.screenshot = Temp("never.png");
+  EXPECT_EQ(Run(o), 2);
+
+  o = Options();
+  o.frames = 1;
+  o.screenshot = Temp("no/such/folder/shot.png");
+  EXPECT_EQ(Run(o), 3);
+  EXPECT_NE(err.str().find("shot.png"), std::string::npos) << err.str();
+}
+
+TEST_F(WindowHostTest, WithoutADisplayItSaysSoAndLeavesTheRunToTheCaller) {
+  std::map<std::string, std::optional<std::string>> saved;
+  for (const char* name : {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY"}) {
+    const char* v = std::getenv(name);
+    saved[name] = v ? std::optional<std::string>(v) : std::nullopt;
+    unsetenv(name);
+  }
+  auto o = Options();
+  o.frames = 1;
+  try {
+    Run(o);
+    ADD_FAILURE() << "expected NoDisplayError";
+  } catch (const NoDisplayError& e) {
+    EXPECT_EQ(std::string(e.what()), "DISPLAY is not set");
+  }
+  for (auto& [name, value] : saved)
+    if (value) setenv(name.c_str(), value->c_str(), 1);
+}
+
+}  // namespace
+}  // namespace pourly
