@@ -259,6 +259,16 @@ def glass(x, y=None, rotation=0, mass=30, name="Glass", behaviours=None, **body_
                ])
 
 
+def chocks(x, surface_y=GROUND_TOP, name="Chock"):
+    """Two small wooden blocks at the foot of a glass standing at x, so fluid spilled on
+    the floor cannot shove it along."""
+    half = 0.66 + 0.12  # clear of the walls, which flare out above the foot
+    return [obj("%s Left" % name, position=[x - half, surface_y + 0.13], components=[
+                box([0.24, 0.26], friction=1.0), sprite("obstacle_block", [0.26, 0.3])]),
+            obj("%s Right" % name, position=[x + half, surface_y + 0.13], components=[
+                box([0.24, 0.26], friction=1.0), sprite("obstacle_block", [0.26, 0.3])])]
+
+
 def tap(x, y, state="WATER", force=(0, -10), name="Tap", facing="right", lifetime=None):
     """A tap whose spout mouth (where the stream starts) is at (x, y). facing="left"
     mirrors the art so the spout points down-left. state "LAVA" pours lava from the hot tap."""

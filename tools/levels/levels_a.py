@@ -1,0 +1,69 @@
+#!/usr/bin/env python3
+"""Levels 4 to 17: their scenes and winning replays.
+
+python3 tools/levels/levels_a.py          writes all of them
+python3 tools/levels/levels_a.py 6 9      writes only levels 6 and 9
+
+Each level is one function returning (Level, list of strokes). A stroke is a list of world
+points; the replay draws the strokes in order with a pause between them, and the first stroke
+is also the hint drawing.
+"""
+
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import levelkit as lk  # noqa: E402
+
+LEVELS = {}
+
+
+def level(n):
+    def register(fn):
+        LEVELS[n] = fn
+        return fn
+    return register
+
+
+def build_replay(strokes, pause=20, step=0.2):
+    """One stroke after the other, `pause` idle frames between them. A stroke may be a
+    (points, frames_before) pair to wait longer before it."""
+    parts = []
+    for i, s in enumerate(strokes):
+        wait = pause
+        if isinstance(s, tuple):
+            s, wait = s
+        if i > 0 or isinstance(strokes[0], tuple):
+            parts.append(lk.idle(wait))
+        parts.append(lk.stroke(s, step=step))
+    return lk.replay(*parts)
+
+
+# ---- 4: a wall -----------------------------------------------------------------
+
+
+@level(4)
+def wall():
+    L = lk.Level("A wall: the tap shoots its stream across the glass; a line hung over the peg "
+                 "stops it, and the water drops into the glass.")
+    L.add(lk.glass(0.75), lk.chocks(0.75),
+          lk.tap(-3.4, 3.2, force=(330, 0)),
+          lk.peg("Peg Top", 1.3, 0.8),
+          lk.peg("Peg Low", 1.08, -1.2))
+    hook = [(1.75, 0.9), (1.55, 1.25), (1.2, 1.28), (0.93, 1.0), (0.62, -2.3)]
+    return L, [hook]
+
+
+def main(argv):
+    wanted = [int(a) for a in argv] or sorted(LEVELS)
+    for n in wanted:
+        L, strokes = LEVELS[n]()
+        rep = build_replay(strokes)
+        L.set_hint(strokes[0] if not isinstance(strokes[0], tuple) else strokes[0][0])
+        lk.write_level(n, L, rep)
+        print("level %d: %.2f units of ink travel, %d stars by ink" % (
+            n, lk.travel(rep), lk.stars_for(rep)))
+
+
+if __name__ == "__main__":
+    main(sys.argv[1:])
