@@ -1,0 +1,119 @@
+"""Levels 18 to 30: the later part of the set, where the earlier ideas are combined and the
+ink gets tight.
+
+    python3 tools/levels/levels_b.py            # writes all of them
+    python3 tools/levels/levels_b.py 20 23      # only some
+    python3 tools/levels/levels_b.py --assets DIR 20   # into another copy of assets/
+
+Each level function returns (Level, replay). The replay follows the level's hint stroke.
+"""
+
+import json
+import math
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import levelkit as k  # noqa: E402
+
+# ---- pieces these levels share -------------------------------------------------
+
+
+def frozen_body(**extra):
+    """An "Obstacle" body that keeps its place and angle once the physics starts, so only
+    its movement behaviour moves it."""
+    return k.body(frozen=True, **extra)
+
+
+def pivot_body(mass=None, **extra):
+    """An "Obstacle" body pinned at its origin and free to turn: a seesaw or a flap."""
+    return k.body(mass=mass, freeze_x=True, freeze_y=True, **extra)
+
+
+def pole(name, x, y, height, behaviours=None, tag=None, rigidbody=None):
+    """An upright plank; symmetric about its long axis, so a spin about y (Rotate) turns its
+    picture without changing what it blocks."""
+    return k.plank(name, x, y, height, rotation=90, tag=tag, rigidbody=rigidbody,
+                   behaviours=behaviours)
+
+
+def write(n, level_obj, rep, assets=None):
+    """Writes scene N and its replay, into the repository or into another assets folder."""
+    if assets is None:
+        return k.write_level(n, level_obj, rep)
+    data = level_obj.to_json()
+    with open(os.path.join(assets, "scenes", "%s.json" % n), "w") as out:
+        json.dump(data, out, indent=1)
+        out.write("\n")
+    k.write_replay(os.path.join(assets, "solutions", "%s.json" % n), rep)
+    return data
+
+
+# ---- the levels ----------------------------------------------------------------
+# Each level function returns (Level, Solution). A Solution lists the strokes of the
+# winning replay (world points) and how many idle frames come before each.
+
+
+class Solution:
+    def __init__(self, strokes, waits=None, step=0.2):
+        self.strokes = [list(s) for s in strokes]
+        self.waits = list(waits or [0] * len(self.strokes))
+        self.step = step
+
+    def shifted(self, dx=0.0, dy=0.0, delay=0):
+        """The same strokes moved by (dx, dy) and started `delay` frames later: a
+        player's hand is never exact."""
+        s = Solution([[(x + dx, y + dy) for x, y in pts] for pts in self.strokes],
+                     self.waits, self.step)
+        s.waits[0] += delay
+        return s
+
+    def replay(self):
+        parts = []
+        for wait, pts in zip(self.waits, self.strokes):
+            if wait:
+                parts.append(k.idle(wait))
+            parts.append(k.stroke(pts, self.step))
+        return k.replay(*parts)
+
+
+def level18():
+    lv = k.Level("Two taps pour over two flames; one long ramp from the ledge to the peg "
+                 "catches both streams and takes them to the glass.")
+    lv.add(k.tap(-2.6, 3.8, name="Tap Left"), k.tap(-0.6, 3.8, name="Tap Right"))
+    lv.add(k.plank("Ledge", -3.8, 1.45, 1.4), k.peg("Peg", 0.9, 0.3))
+    lv.add(k.heat(-2.6, -6.55, name="Heat Left"), k.heat(-0.6, -6.55, name="Heat Right"))
+    lv.add(k.glass(3.68))
+    pts = [(-3.5, 2.2), (1.3, 0.95)]
+    return lv, Solution([pts])
+
+
+LEVELS = {n: globals()['level%d' % n] for n in range(18, 31) if 'level%d' % n in globals()}
+
+
+def main(argv):
+    assets = None
+    wanted = []
+    args = list(argv)
+    while args:
+        a = args.pop(0)
+        if a == "--assets":
+            if not args:
+                sys.exit("levels_b.py: --assets needs a folder")
+            assets = args.pop(0)
+        elif a.isdigit() and int(a) in LEVELS:
+            wanted.append(int(a))
+        else:
+            sys.exit("levels_b.py: %r is not one of the levels %s" % (a, sorted(LEVELS)))
+    for n in wanted or sorted(LEVELS):
+        lvl, sol = LEVELS[n]()
+        if lvl.hint_points is None:
+            lvl.set_hint(sol.strokes[0])
+        rep = sol.replay()
+        write(n, lvl, rep, assets)
+        print("level %d: %.2f units of travel, %d%% ink, %d stars by the pen" % (
+            n, k.travel(rep), math.floor(k.ink_left(rep) * 100), k.stars_for(rep)))
+
+
+if __name__ == "__main__":
+    main(sys.argv[1:])
