@@ -46,7 +46,9 @@ TEST_F(QueryTest, RaycastReportsTheNearestEnabledHitOnTheMaskedLayers) {
     SCOPED_TRACE(c.what);
     RaycastHit2D hit = Physics2D::Raycast(c.origin, c.dir, c.distance, c.mask);
     EXPECT_EQ(hit ? hit.collider->gameObject().name() : "", c.hit);
-    if (hit) EXPECT_NEAR(hit.distance, c.hitDistance, 1e-4);
+    if (hit) {
+      EXPECT_NEAR(hit.distance, c.hitDistance, 1e-4);
+    }
   }
   near->GetComponent<Collider2D>()->SetEnabled(false);
   EXPECT_EQ(Physics2D::Raycast({0, 0}, {1, 0}, 10).collider->gameObject().name(), "Far");
