@@ -54,6 +54,20 @@ def wall():
     return L, [hook]
 
 
+# ---- 5: a cup ------------------------------------------------------------------
+
+
+@level(5)
+def cup():
+    L = lk.Level("A cup: the tap pours onto a flat shelf and half the water runs off the wrong "
+                 "end; a cup drawn under the tap catches it all and spills it towards the glass.")
+    L.add(lk.plank("Shelf", -1.0, -1.5, 4.4, friction=0.1),
+          lk.glass(3.68),
+          lk.tap(-2.5, 3.6))
+    cup = [(-3.0, 0.1), (-2.95, -1.2), (-1.5, -1.2)]
+    return L, [cup]
+
+
 def main(argv):
     wanted = [int(a) for a in argv] or sorted(LEVELS)
     for n in wanted:
