@@ -124,6 +124,20 @@ def body(mass=None, frozen=False, freeze_x=False, freeze_y=False, freeze_rotatio
     return c
 
 
+def under(a, b, x, radius=0.25, gap=0.1):
+    """Where a peg of `radius` sits so that its top is `gap` below the straight line a-b at
+    x (measured square to the line): a stroke drawn along a-b settles onto it."""
+    (ax, ay), (bx, by) = a, b
+    t = (x - ax) / (bx - ax)
+    ly = ay + (by - ay) * t
+    length = math.hypot(bx - ax, by - ay)
+    nx, ny = (by - ay) / length, -(bx - ax) / length  # unit normal
+    if ny > 0:
+        nx, ny = -nx, -ny  # the one pointing down
+    d = radius + gap
+    return (x + nx * d, ly + ny * d)
+
+
 # ---- movement behaviours (each returns one component) --------------------------
 
 

@@ -68,6 +68,25 @@ def cup():
     return L, [cup]
 
 
+# ---- 6: a moving bumper --------------------------------------------------------
+
+
+@level(6)
+def circling_bumper():
+    L = lk.Level("A moving bumper: a bumper circles over the middle; the ramp to the glass has "
+                 "to pass below its round path.")
+    frozen = lk.body(frozen=True, mass=50)
+    ramp = [(-3.05, -0.4), (2.05, -2.9)]
+    L.add(lk.glass(3.68),
+          lk.tap(-2.4, 3.7),
+          lk.post("Post", -3.4, -0.4, 1.6),
+          lk.peg("Peg Left", *lk.under(*ramp, -2.3)),
+          lk.peg("Peg Right", *lk.under(*ramp, 1.35)),
+          lk.peg("Bumper", 0.2, 0.3, radius=0.45, tag="Obstacle", rigidbody=frozen,
+                 behaviours=[lk.movement([1.3, 1.3], [1.6, 1.6], circular=True)]))
+    return L, [ramp]
+
+
 def main(argv):
     wanted = [int(a) for a in argv] or sorted(LEVELS)
     for n in wanted:
