@@ -87,6 +87,21 @@ def circling_bumper():
     return L, [ramp]
 
 
+# ---- 7: heat -------------------------------------------------------------------
+
+
+@level(7)
+def flame_on_shelf():
+    L = lk.Level("Heat: the tap pours straight onto a flame; a line laid over the flame takes the "
+                 "water past the end of the shelf and down into the glass.")
+    L.add(lk.plank("Shelf", -1.2, -0.3, 3.4),
+          lk.heat(-1.6, 0.25),
+          lk.glass(3.68),
+          lk.tap(-1.6, 3.6))
+    ramp = [(-2.5, 1.25), (0.75, -0.05)]
+    return L, [ramp]
+
+
 def main(argv):
     wanted = [int(a) for a in argv] or sorted(LEVELS)
     for n in wanted:
