@@ -88,6 +88,33 @@ def level18():
     return lv, Solution([pts])
 
 
+def carousel(name, x, y, reach, height, bumper=0.32, axle_top=0.6):
+    """A merry-go-round seen from the side: a rotor spinning about y (Rotate) with an arm
+    and a bumper at each end, on a fixed upright axle. Seen edge-on, the bumpers sweep to
+    and fro between x - reach and x + reach, slow at the ends and fast through the middle.
+    The axle runs from y - height up to y + axle_top, above the bumpers, so its top can
+    carry a line. Returns the axle and the rotor."""
+    arm = k.obj("Arm", components=[k.sprite("obstacle_block", [2 * reach, 0.22], order=2)])
+    bumpers = [k.obj("Bumper %s" % side, position=[sx * reach, 0, 0], components=[
+        k.circle(bumper, friction=0.3), k.sprite("obstacle_round", [2 * bumper] * 2, order=3)])
+        for side, sx in (("A", 1), ("B", -1))]
+    length = height + axle_top
+    axle = k.post(name + " Axle", x, y + (axle_top - height) / 2, length)
+    rotor = k.obj(name, position=[x, y], components=[k.rotate()], children=[arm] + bumpers)
+    return [axle, rotor]
+
+
+def level19():
+    lv = k.Level("A carousel spins under the tap and bats the stream about; a line from its "
+                 "axle to the peg carries the water over the bumpers and into the glass.")
+    lv.add(k.tap(-1.5, 3.8))
+    lv.add(carousel("Carousel", 0.3, -0.2, 1.8, 3.6, axle_top=0.9))
+    lv.add(k.peg("Peg", -3.3, -0.25))
+    lv.add(k.hot_plate("Hot Plate", 0.6, -6.85, 4.6))
+    lv.add(k.glass(-3.68))
+    return lv, Solution([[(0.9, 1.3), (-3.6, 0.35)]])
+
+
 LEVELS = {n: globals()['level%d' % n] for n in range(18, 31) if 'level%d' % n in globals()}
 
 
