@@ -102,6 +102,24 @@ def flame_on_shelf():
     return L, [ramp]
 
 
+# ---- 8: a swinging paddle ----------------------------------------------------
+
+
+@level(8)
+def paddle():
+    L = lk.Level("A paddle: the tap pours onto a paddle that rocks from side to side and throws "
+                 "the water both ways; a ramp under it catches both sides for the glass.")
+    ramp = [(-2.75, 0.0), (2.2, -2.75)]
+    L.add(lk.plank("Paddle", -0.8, 1.5, 2.2, tag="Obstacle", rigidbody=lk.body(frozen=True),
+                   behaviours=[lk.swing(16, 1.3)]),
+          lk.glass(3.68),
+          lk.tap(-0.8, 3.8),
+          lk.post("Post", -3.1, 0.6, 2.4),
+          lk.peg("Peg Left", *lk.under(*ramp, -2.1)),
+          lk.peg("Peg Right", *lk.under(*ramp, 1.4)))
+    return L, [ramp]
+
+
 def main(argv):
     wanted = [int(a) for a in argv] or sorted(LEVELS)
     for n in wanted:
