@@ -37,6 +37,7 @@ struct SdlVoice {
   explicit operator bool() const { return channel >= 0; }
 };
 
+// One at a time: SDL_mixer drives a single device and its channels are global.
 class SdlMixer {
  public:
   static constexpr int kChannels = 32;

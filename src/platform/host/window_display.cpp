@@ -75,6 +75,16 @@ std::string WindowDisplay::rendererName() const {
   return info.name ? info.name : "";
 }
 
+void WindowDisplay::SetIcon(const std::filesystem::path& svg) {
+  SDL_RWops* rw = SDL_RWFromFile(svg.string().c_str(), "rb");
+  if (!rw) return;
+  SDL_Surface* icon = IMG_LoadSizedSVG_RW(rw, 64, 64);
+  SDL_RWclose(rw);
+  if (!icon) return;
+  SDL_SetWindowIcon(window_, icon);
+  SDL_FreeSurface(icon);
+}
+
 void WindowDisplay::SavePng(const std::filesystem::path& file) const {
   int w = 0, h = 0;
   OutputSize(w, h);

@@ -38,6 +38,9 @@ class WindowDisplay {
   bool vsync() const { return vsync_; }
   std::string rendererName() const;
 
+  // The window's icon from an SVG file; a missing or bad file leaves SDL's own.
+  void SetIcon(const std::filesystem::path& svg);
+
   // Writes the frame drawn so far (before it is presented) as a PNG. Throws
   // std::runtime_error with the file and SDL's reason.
   void SavePng(const std::filesystem::path& file) const;

@@ -46,6 +46,7 @@ class WindowRun {
   int Run() {
     display_ =
         std::make_unique<WindowDisplay>(WindowDisplay::Options{options_.width, options_.height});
+    display_->SetIcon(options_.assets / "sprites" / "logo.svg");
     if (int code = Prepare()) return code;
     Loop();
     return Finish();
@@ -133,7 +134,7 @@ class WindowRun {
       ++frame_;
       if (options_.screenshot && total_ && frame_ == *total_) SaveScreenshot();
       SDL_RenderPresent(display_->renderer());
-      if (!fixedFrames_ && !display_->vsync()) Pace(frameStart);
+      if (!fixedFrames_) Pace(frameStart);
     }
   }
 
@@ -165,10 +166,14 @@ class WindowRun {
       wanted ? SDL_StartTextInput() : SDL_StopTextInput();
   }
 
-  // Without vsync (the software renderer) the loop sleeps out the rest of a 60 Hz frame.
+  // At most 60 frames a second. Vsync usually holds the loop there already, but
+  // the software renderer says it has vsync and does not wait (nor does any
+  // renderer when the display reports no refresh rate, as under Xvfb). With
+  // vsync the wait stops a little short, so it never makes the loop miss one.
   void Pace(Clock::time_point frameStart) {
-    auto due = frameStart + std::chrono::duration_cast<Clock::duration>(
-                                std::chrono::duration<double>(kFrameSeconds));
+    double seconds = display_->vsync() ? kFrameSeconds - 0.002 : kFrameSeconds;
+    auto due = frameStart +
+               std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
     if (Clock::now() < due) std::this_thread::sleep_until(due);
   }
 

@@ -121,6 +121,21 @@ TEST_F(SceneDrawerTest, AWideWindowGetsBarsAndTheSamePicture) {
   EXPECT_TRUE(Shows(World({1.2f, -3.2f}), 60, kNavy)) << "glass inside the screen";
 }
 
+TEST_F(SceneDrawerTest, TheFrameTimeOverlaySitsTopLeftOnADarkBox) {
+  Draw();
+  drawer.DrawOverlay({"frame 4.0 ms (update 2.0, render 2.0)", "physics 1.0 ms", "particles 540"},
+                     view);
+  px = canvas.Pixels(w, h);
+  canvas.display().SavePng(Pictures() / "overlay.png");
+  auto dark = [&](Vec2 p) { return At(p).r + At(p).g + At(p).b < 300; };
+  EXPECT_TRUE(dark({14, 14}));
+  int light = 0;
+  for (int y = 12; y < 70; ++y)
+    for (int x = 12; x < 200; ++x) light += At({float(x), float(y)}).Near({235, 245, 255}, 40);
+  EXPECT_GT(light, 100) << "the text of the three lines";
+  EXPECT_FALSE(dark({400, 14})) << "the box ends after the longest line";
+}
+
 TEST_F(SceneDrawerTest, SpritesAreNotRasterisedAgainFrameAfterFrame) {
   Draw();
   int first = drawer.sprites().rasterisations();
