@@ -120,6 +120,23 @@ def paddle():
     return L, [ramp]
 
 
+# ---- 9: two taps ---------------------------------------------------------------
+
+
+@level(9)
+def two_taps():
+    L = lk.Level("Two taps: both pour beside each other, far from the glass; one ramp laid "
+                 "under both streams carries them together.")
+    ramp = [(-2.75, -0.3), (2.1, -3.0)]
+    L.add(lk.glass(3.68),
+          lk.tap(-2.4, 3.7, name="Tap Left"),
+          lk.tap(-0.5, 3.7, name="Tap Right"),
+          lk.post("Post", -3.1, -0.3, 1.6),
+          lk.peg("Peg Left", *lk.under(*ramp, -2.0)),
+          lk.peg("Peg Right", *lk.under(*ramp, 1.3)))
+    return L, [ramp]
+
+
 def main(argv):
     wanted = [int(a) for a in argv] or sorted(LEVELS)
     for n in wanted:
