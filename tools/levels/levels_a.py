@@ -137,6 +137,23 @@ def two_taps():
     return L, [ramp]
 
 
+# ---- 10: lava -------------------------------------------------------------------
+
+
+@level(10)
+def over_the_lava():
+    L = lk.Level("Lava: a lava tap pours between the water and the glass, and water that meets "
+                 "lava turns to gas; the ramp has to carry the water over the lava tap.")
+    ramp = [(-3.65, 3.45), (1.7, 2.05)]
+    L.add(lk.glass(3.68),
+          lk.tap(-3.3, 4.4),
+          lk.lava_tap(0.0, 0.9),
+          lk.post("Post", -4.0, 3.5, 1.4),
+          lk.peg("Peg Left", *lk.under(*ramp, -2.6)),
+          lk.peg("Peg Right", *lk.under(*ramp, 1.0)))
+    return L, [ramp]
+
+
 def main(argv):
     wanted = [int(a) for a in argv] or sorted(LEVELS)
     for n in wanted:
