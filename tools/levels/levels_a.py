@@ -154,6 +154,24 @@ def over_the_lava():
     return L, [ramp]
 
 
+# ---- 11: a moving flame ---------------------------------------------------------
+
+
+@level(11)
+def moving_flame():
+    L = lk.Level("A moving flame: a flame rides to and fro on a rail under the tap; a ramp above "
+                 "its path keeps the water out of its reach.")
+    ramp = [(-3.0, 0.95), (2.1, -0.95)]
+    L.add(lk.glass(3.68),
+          lk.tap(-2.7, 3.8),
+          lk.plank("Rail", -1.0, -1.95, 4.8, thickness=0.2),
+          lk.heat(-1.0, -1.35, name="Flame", behaviours=[lk.movement([1.9, 0], [1.3, 0])]),
+          lk.post("Post", -3.35, 0.95, 1.4),
+          lk.peg("Peg Left", *lk.under(*ramp, -2.3)),
+          lk.peg("Peg Right", *lk.under(*ramp, 1.3)))
+    return L, [ramp]
+
+
 def main(argv):
     wanted = [int(a) for a in argv] or sorted(LEVELS)
     for n in wanted:
