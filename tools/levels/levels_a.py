@@ -172,6 +172,23 @@ def moving_flame():
     return L, [ramp]
 
 
+# ---- 12: a flaring flame --------------------------------------------------------
+
+
+@level(12)
+def flaring_flame():
+    L = lk.Level("A flaring flame: beside the glass a flame keeps flaring up; the ramp must "
+                 "reach past it so the water drops straight into the glass.")
+    ramp = [(-2.3, 0.6), (2.55, -2.0)]
+    L.add(lk.glass(3.68),
+          lk.tap(-1.9, 3.8),
+          lk.flare(2.1, lk.GROUND_TOP, size=1.0, limit=(0.4, 1.6), frequency=(2.4, 2.4)),
+          lk.post("Post", -2.65, 0.6, 1.4),
+          lk.peg("Peg Left", *lk.under(*ramp, -1.6)),
+          lk.peg("Peg Right", *lk.under(*ramp, 1.9)))
+    return L, [ramp]
+
+
 def main(argv):
     wanted = [int(a) for a in argv] or sorted(LEVELS)
     for n in wanted:
