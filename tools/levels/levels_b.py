@@ -37,6 +37,12 @@ def pole(name, x, y, height, behaviours=None, tag=None, rigidbody=None):
                    behaviours=behaviours)
 
 
+def glow(name, x, y, width, height, color="#FF6B2CA0"):
+    """A warm translucent glow drawn over a lava pool, so the pool reads as hot."""
+    return k.obj(name, position=[x, y], components=[
+        k.sprite("panel", [width, height], order=0, color=color)])
+
+
 def write(n, level_obj, rep, assets=None):
     """Writes scene N and its replay, into the repository or into another assets folder."""
     if assets is None:
@@ -113,6 +119,21 @@ def level19():
     lv.add(k.hot_plate("Hot Plate", 0.6, -6.85, 4.6))
     lv.add(k.glass(-3.68))
     return lv, Solution([[(0.9, 1.3), (-3.6, 0.35)]])
+
+
+def level20():
+    lv = k.Level("A lava tap fills the pit between the ramp and the ledge; water that falls in "
+                 "turns into gas. A bridge from the ramp to the ledge keeps it out of the lava.")
+    lv.add(k.tap(-3.3, 3.8))
+    lv.add(k.plank("Ramp", -3.0, 1.5, 3.2, rotation=-14))
+    # the pit: two walls and a floor, with the lava tap in its right wall
+    lv.add(k.post("Pit Left", -1.35, -0.6, 2.4), k.post("Pit Right", 1.55, -0.8, 2.0),
+           k.plank("Pit Floor", 0.1, -1.8, 3.2))
+    lv.add(k.lava_tap(1.2, -0.9, facing="left", force=(-40, 0)))
+    lv.add(glow("Lava Glow", 0.1, -0.95, 2.6, 1.6))
+    lv.add(k.plank("Ledge", 2.3, 0.0, 1.8, rotation=-20))
+    lv.add(k.glass(3.68))
+    return lv, Solution([[(-1.8, 1.75), (2.0, 0.95)]])
 
 
 LEVELS = {n: globals()['level%d' % n] for n in range(18, 31) if 'level%d' % n in globals()}
