@@ -249,6 +249,17 @@ def glass_y_on(surface_y):
     return surface_y - GLASS_BOTTOM
 
 
+def glass_on_plank(px, py, length, rotation, along, thickness=0.3):
+    """(x, y, rotation) of a glass standing on a plank centred at (px, py) and turned by
+    `rotation` degrees, `along` units from the plank's centre along it (+ towards its
+    right end)."""
+    a = math.radians(rotation)
+    ux, uy = math.cos(a), math.sin(a)  # along the plank
+    nx, ny = -uy, ux  # its up
+    h = thickness / 2 - GLASS_BOTTOM
+    return (px + ux * along + nx * h, py + uy * along + ny * h, rotation)
+
+
 def glass(x, y=None, rotation=0, mass=30, name="Glass", behaviours=None, **body_extra):
     """The target glass, as level 1 has it. y defaults to standing on the ground.
     body_extra goes to its Rigidbody2D (freezePositionX=True, gravityScale=..., ...)."""

@@ -189,6 +189,31 @@ def flaring_flame():
     return L, [ramp]
 
 
+# ---- 13: a sliding glass --------------------------------------------------------
+
+
+@level(13)
+def sliding_glass():
+    L = lk.Level("A sliding glass: the glass stands on a slippery slope and slides to the corner "
+                 "as soon as the level starts; aim the water at where it will be, away from "
+                 "the flame under the tap.")
+    ramp = [(-3.15, 1.15), (1.75, -1.45)]
+    slope = dict(px=2.3, py=-6.45, length=4.6, rotation=-11)
+    gx, gy, grot = lk.glass_on_plank(slope["px"], slope["py"], slope["length"], slope["rotation"],
+                                     -1.0)
+    L.add(lk.plank("Slope", slope["px"], slope["py"], slope["length"], rotation=slope["rotation"],
+                   friction=0.0),
+          lk.post("Slope Leg", 0.35, -6.55, 0.9),
+          lk.glass(gx, gy, rotation=grot),
+          lk.tap(-2.7, 3.8),
+          lk.plank("Shelf", -2.7, -0.25, 2.2),
+          lk.heat(-2.7, 0.3),
+          lk.post("Post", -3.5, 1.15, 1.4),
+          lk.peg("Peg Left", *lk.under(*ramp, -1.7)),
+          lk.peg("Peg Right", *lk.under(*ramp, 1.5)))
+    return L, [ramp]
+
+
 def main(argv):
     wanted = [int(a) for a in argv] or sorted(LEVELS)
     for n in wanted:
