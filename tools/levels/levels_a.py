@@ -214,6 +214,25 @@ def sliding_glass():
     return L, [ramp]
 
 
+# ---- 14: a sweeper -------------------------------------------------------------
+
+
+@level(14)
+def sweeper():
+    L = lk.Level("A sweeper: a plank under the tap creeps to and fro and now and then shoots off "
+                 "one side and comes back from the other; a ramp above it takes the water "
+                 "past its reach to the glass in the corner.")
+    ramp = [(1.3, 1.55), (-2.45, 0.05)]
+    L.add(lk.glass(-3.68),
+          lk.tap(0.7, 3.8),
+          lk.plank("Sweeper", 0.6, -1.0, 1.8, tag="Obstacle", rigidbody=lk.body(frozen=True),
+                   behaviours=[lk.tan_movement([0.6, 0], [1.1, 0])]),
+          lk.post("Post", 1.65, 1.55, 1.4),
+          lk.peg("Peg Right", *lk.under(*ramp, 0.6)),
+          lk.peg("Peg Left", *lk.under(*ramp, -1.8)))
+    return L, [ramp]
+
+
 def main(argv):
     wanted = [int(a) for a in argv] or sorted(LEVELS)
     for n in wanted:
