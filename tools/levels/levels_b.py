@@ -136,6 +136,25 @@ def level20():
     return lv, Solution([[(-1.8, 1.75), (2.0, 0.95)]])
 
 
+def rail(name, x0, x1, y):
+    """The track a sliding tap runs on: a thin grey bar, scenery only."""
+    return k.obj(name, position=[(x0 + x1) / 2, y], components=[
+        k.sprite("obstacle_block", [x1 - x0, 0.16], order=2, color="#9DB2C6")])
+
+
+def level21():
+    lv = k.Level("The tap slides to and fro on its rail, over a flame on a post; a long gutter "
+                 "between the tap and the flame catches the whole sweep.")
+    tap = k.tap(-0.5, 3.8)
+    tap["components"].append(k.movement([1.5, 0], [1.3, 0]))
+    lv.add(rail("Rail", -2.9, 1.9, 4.45), tap)
+    lv.add(k.post("Flame Post", -0.5, -1.55, 2.4), k.heat(-0.5, 0.1, name="Heat Post"))
+    lv.add(k.hot_plate("Hot Plate", -0.6, -6.85, 5.4))
+    lv.add(k.peg("Peg Left", -2.55, 1.5), k.peg("Peg Right", 1.75, 0.75))
+    lv.add(k.glass(3.68))
+    return lv, Solution([[(-3.0, 2.3), (2.2, 1.45)]])
+
+
 LEVELS = {n: globals()['level%d' % n] for n in range(18, 31) if 'level%d' % n in globals()}
 
 
