@@ -5,7 +5,9 @@
 //   xvfb-run -a env SDL_RENDER_DRIVER=software build/bench/bench_render
 // Counters: median and p99 frame time (ms) over the pour (first drop to 1 s
 // after the taps close) and over the frames with all the fluid out; the peak
-// particle count; update and render medians.
+// particle count; update, physics and render medians and p99s.
+// POURLY_BENCH_CSV=/tmp/pour writes every frame's figures to /tmp/pour3.csv and
+// /tmp/pour5.csv.
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 

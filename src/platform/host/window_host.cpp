@@ -152,6 +152,10 @@ class WindowRun {
     while (SDL_PollEvent(&e)) input_.Handle(e, view_, live_, controls);
     input_.EndFrame(live_);
     if (controls.quit) quit_ = true;
+    // Back on the launch scene leaves the game, as a phone's back key does at an
+    // app's first screen; anywhere else it is the game's key.
+    if (live_.keyPressed(Key::Escape) && session_->engine().activeSceneBuildIndex() == 0)
+      quit_ = true;
     if (controls.toggleOverlay) overlay_ = !overlay_;
     if (controls.resized) UpdateView();
     if (controls.focused) session_->engine().SendApplicationPause(!*controls.focused);
@@ -187,6 +191,11 @@ class WindowRun {
   }
 
   int Finish() {
+    if (options_.screenshot && total_ && frame_ < *total_) {
+      err_ << "pourly: the window closed at frame " << frame_ << " of " << *total_
+           << "; no screenshot written\n";
+      failed_ = true;
+    }
     if (recorder_) {
       try {
         recorder_->Save();

@@ -13,8 +13,9 @@
 namespace pourly {
 
 // Exit codes: 0 done, 2 bad input (replay, scene, assets), 3 the screenshot or
-// the recording could not be written. Throws NoDisplayError before anything
-// else when there is no display; the caller then runs headless.
+// the recording could not be written (also when the window closed first).
+// Escape (Android's back) on the launch scene closes the window. Throws NoDisplayError before
+// anything else when there is no display; the caller then runs headless.
 int RunWindowHost(const HostOptions& options, const GameHooks& hooks, std::ostream& out,
                   std::ostream& err);
 

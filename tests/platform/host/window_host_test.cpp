@@ -1,5 +1,6 @@
 #include "platform/host/window_host.h"
 
+#include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
 
@@ -53,6 +54,54 @@ TEST_F(WindowHostTest, AScreenshotRunWritesTheLastFrameAsAPicture) {
   EXPECT_EQ(s->w, 540);
   EXPECT_EQ(s->h, 960);
   SDL_FreeSurface(s);
+}
+
+TEST_F(WindowHostTest, F3ShowsTheFrameTimes) {
+  auto o = Options();
+  o.frames = 2;
+  o.screenshot = Temp("overlay.png");
+  auto topLeftDark = [&] {
+    SDL_Surface* s = IMG_Load(o.screenshot->string().c_str());
+    if (!s) return false;
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+    Uint32 px = static_cast<Uint32*>(argb->pixels)[14 * argb->pitch / 4 + 14];
+    SDL_FreeSurface(argb);
+    SDL_FreeSurface(s);
+    return int(px >> 16 & 255) + int(px >> 8 & 255) + int(px & 255) < 300;
+  };
+  ASSERT_EQ(Run(o), 0) << err.str();
+  EXPECT_FALSE(topLeftDark()) << "no overlay unless asked for";
+  // The key press waits in SDL's queue for the window's first frame.
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0);
+  SDL_Event f3{};
+  f3.type = SDL_KEYDOWN;
+  f3.key.keysym.sym = SDLK_F3;
+  SDL_PushEvent(&f3);
+  ASSERT_EQ(Run(o), 0) << err.str();
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  EXPECT_TRUE(topLeftDark());
+}
+
+TEST_F(WindowHostTest, BackOnTheLaunchSceneClosesTheWindow) {
+  auto escape = [] {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = SDLK_ESCAPE;
+    SDL_PushEvent(&e);
+  };
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0);
+  auto o = Options();
+  o.scene = "MainMenu";  // build index 0
+  o.frames = 100;
+  o.screenshot = Temp("closed.png");
+  escape();
+  EXPECT_EQ(Run(o), 3);
+  EXPECT_NE(err.str().find("the window closed at frame 1 of 100"), std::string::npos) << err.str();
+  // In a level it is the game's key and the run goes on.
+  o.scene = "sandbox";
+  escape();
+  EXPECT_EQ(Run(o), 0) << err.str();
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 TEST_F(WindowHostTest, RecordingAReplayedRunGivesTheReplayBack) {
