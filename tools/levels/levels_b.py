@@ -155,6 +155,32 @@ def level21():
     return lv, Solution([[(-3.0, 2.3), (2.2, 1.45)]])
 
 
+def seesaw(name, x, y, length, mass=10, stop_drop=0.6, stops=True):
+    """A plank on a pin at its middle ("Obstacle": it turns freely once the physics starts),
+    with a pin drawn on top, and a peg under each end that stops it at a gentle tilt."""
+    pin = k.obj("Pin", position=[0, 0, 0], components=[
+        k.sprite("obstacle_round", [0.26, 0.26], order=4, color="#8C99A8")])
+    board = k.plank(name, x, y, length, tag="Obstacle", rigidbody=pivot_body(mass=mass),
+                    children=[pin])
+    out = [board, k.obj(name + " Stand", position=[x, y - 0.5], components=[
+        k.sprite("obstacle_block", [1.0, 0.2], order=2, color="#9DB2C6")], rotation=90)]
+    if stops:
+        half = length / 2 - 0.3
+        out += [k.peg(name + " Stop Left", x - half, y - stop_drop, radius=0.18),
+                k.peg(name + " Stop Right", x + half, y - stop_drop, radius=0.18)]
+    return out
+
+
+def level22():
+    lv = k.Level("A seesaw under the tap tips towards the falling water and pours it onto the "
+                 "flame; a short line laid on its far arm is heavy enough to tip it the other way.")
+    lv.add(k.tap(-1.5, 3.8))
+    lv.add(seesaw("Seesaw", -0.6, 0.0, 5.0, stop_drop=1.0))
+    lv.add(k.heat(-3.85, -6.55))
+    lv.add(k.glass(3.68))
+    return lv, Solution([[(0.6, 0.55), (1.7, 0.55)]])
+
+
 LEVELS = {n: globals()['level%d' % n] for n in range(18, 31) if 'level%d' % n in globals()}
 
 
