@@ -368,17 +368,20 @@ def flare(x, y, name="Flare", size=1.0, limit=(0.3, 0.9), frequency=(2.0, 2.0)):
     return obj(name, position=[x, y], components=[pulse(limit, frequency)], children=[flame])
 
 
-def hot_plate(name, x, y, length, rotation=0, flames=None):
-    """A long hot strip (tag "Hot") drawn as a row of flames; `flames` defaults to one
-    flame per unit of length."""
+def hot_plate(name, x, y, length, rotation=0, flames=None, behaviours=None):
+    """A long hot strip (tag "Hot"): a metal bar with a row of flames on it; `flames`
+    defaults to one flame per unit of length."""
     n = flames or max(1, int(round(length)))
     kids = []
     for i in range(n):
         fx = -length / 2 + length * (i + 0.5) / n
-        kids.append(obj("Flame%d" % (i + 1), position=[fx, 0.2],
-                        components=[sprite("heat", [0.9, 0.9], order=3)]))
-    return obj(name, tag="Hot", position=[x, y], rotation=rotation,
-               components=[box([length, 0.3])], children=kids)
+        kids.append(obj("Flame%d" % (i + 1), position=[fx, 0.4],
+                        components=[sprite("heat", [0.8, 0.8], order=3)]))
+    comps = [box([length, 0.3]), sprite("obstacle_block", [length, 0.3], order=3,
+                                        color="#8C99A8")]
+    comps += list(behaviours or [])
+    return obj(name, tag="Hot", position=[x, y], rotation=rotation, components=comps,
+               children=kids)
 
 
 def hint(points, name="Hint"):

@@ -233,6 +233,23 @@ def sweeper():
     return L, [ramp]
 
 
+# ---- 15: a hot paddle ------------------------------------------------------------
+
+
+@level(15)
+def hot_paddle():
+    L = lk.Level("A hot paddle: a bar of flames swings to and fro under the tap; a short ramp "
+                 "above its reach carries the water past it to the glass.")
+    ramp = [(-0.75, 2.75), (2.35, 1.55)]
+    L.add(lk.glass(3.68),
+          lk.tap(-0.3, 4.0),
+          lk.hot_plate("Hot Paddle", -0.3, 0.2, 2.6, flames=3, behaviours=[lk.swing(30, 1.7)]),
+          lk.post("Post", -1.1, 2.75, 1.2),
+          lk.peg("Peg Left", *lk.under(*ramp, -0.3)),
+          lk.peg("Peg Right", *lk.under(*ramp, 1.9)))
+    return L, [ramp]
+
+
 def main(argv):
     wanted = [int(a) for a in argv] or sorted(LEVELS)
     for n in wanted:
