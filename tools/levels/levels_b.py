@@ -181,6 +181,22 @@ def level22():
     return lv, Solution([[(0.6, 0.55), (1.7, 0.55)]])
 
 
+def level23():
+    lv = k.Level("A paddle rocks under the tap, mostly tipped away from the glass, and pours "
+                 "the water off its right end onto the flames; a line under it brings that water "
+                 "back to the glass.")
+    lv.add(k.tap(-2.2, 3.8))
+    pin = k.obj("Pin", components=[k.sprite("obstacle_round", [0.26, 0.26], order=4,
+                                            color="#8C99A8")])
+    lv.add(k.plank("Paddle", -2.0, 0.8, 2.8, rotation=-15, behaviours=[k.swing(25, 2.0)],
+                   children=[pin]))
+    lv.add(k.post("Backboard", 1.0, 0.95, 2.5))
+    lv.add(k.hot_plate("Hot Plate", 0.9, -6.85, 5.0))
+    lv.add(k.peg("Peg Right", 1.0, -1.75), k.peg("Peg Left", -2.6, -2.75))
+    lv.add(k.glass(-3.68))
+    return lv, Solution([[(1.45, -0.8), (-3.3, -2.0)]])
+
+
 LEVELS = {n: globals()['level%d' % n] for n in range(18, 31) if 'level%d' % n in globals()}
 
 
