@@ -250,6 +250,22 @@ def hot_paddle():
     return L, [ramp]
 
 
+# ---- 16: a lava jet --------------------------------------------------------------
+
+
+@level(16)
+def lava_jet():
+    L = lk.Level("A lava jet: the glass stands right under the tap, but a lava tap shoots "
+                 "across the stream and turns it to gas; a wall hung from the peg shields it.")
+    wall = [(0.75, 3.65), (0.45, 3.95), (0.05, 3.7), (0.0, 1.2)]
+    L.add(lk.glass(-1.6), lk.chocks(-1.6),
+          lk.tap(-1.6, 4.0),
+          lk.lava_tap(2.1, 2.9, force=(-180, 0), facing="left"),
+          lk.peg("Peg Top", 0.45, 3.5),
+          lk.peg("Peg Low", 0.32, 1.5))
+    return L, [wall]
+
+
 def main(argv):
     wanted = [int(a) for a in argv] or sorted(LEVELS)
     for n in wanted:
