@@ -95,6 +95,7 @@ bool Collider2D::OverlapPoint(Vec2 p) const {
 
 void Collider2D::OnEnable() {
   state_.hooked = true;
+  state_.t = &transform();
   Refresh();
 }
 
@@ -146,6 +147,7 @@ void Collider2D::Refresh() {
   state_.layer = gameObject().layer();
   if (Rigidbody2D* rb = FindOwnerBody()) {
     state_.owner = rb;
+    state_.onBodyObject = &rb->gameObject() == &gameObject();
     rb->AddCollider(*this);
     CreateFixtures(rb->state_.body);
     rb->ApplyMass();
@@ -170,6 +172,7 @@ void Collider2D::Detach() {
     state_.owner = nullptr;
     rb->RemoveCollider(*this);
     rb->ApplyMass();
+    state_.onBodyObject = false;
   } else if (state_.ownBody) {
     DestroyFixtures();
     state_.world->RemoveStandalone(*this);

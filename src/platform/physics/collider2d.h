@@ -84,12 +84,14 @@ class Collider2D : public Component {
     PhysicsWorld* world = nullptr;
     Rigidbody2D* owner = nullptr;
     b2Body* ownBody = nullptr;  // the static body of a collider with no body above
+    Transform* t = nullptr;     // this object's
     std::vector<b2Fixture*> fixtures;
     Placement placement;
     uint32_t syncedVersion = 0;
     int layer = 0;
-    size_t index = 0;     // in the world's list of colliders on their own body
-    bool hooked = false;  // OnEnable ran and OnDisable has not
+    size_t index = 0;           // in the world's list of colliders on their own body
+    bool hooked = false;        // OnEnable ran and OnDisable has not
+    bool onBodyObject = false;  // on the object of its body: it moves with it
     State() = default;
     State(const State&) {}
     State& operator=(const State&) { return *this; }

@@ -2,6 +2,7 @@
 
 #include "platform/core/type_registry.h"
 #include "platform/physics/collider_shapes.h"
+#include "platform/physics/hinge_joint2d.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody2d.h"
 
@@ -35,6 +36,7 @@ void RegisterPhysicsTypes() {
   TypeRegistry::Register<BoxCollider2D>("BoxCollider2D");
   TypeRegistry::Register<CircleCollider2D>("CircleCollider2D");
   TypeRegistry::Register<PolygonCollider2D>("PolygonCollider2D");
+  TypeRegistry::Register<HingeJoint2D>("HingeJoint2D");
 }
 
 }  // namespace pourly

@@ -2,12 +2,14 @@
 
 #include <box2d/box2d.h>
 
+#include <algorithm>
 #include <cmath>
 #include <unordered_map>
 
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/physics/collider2d.h"
+#include "platform/physics/hinge_joint2d.h"
 #include "platform/physics/rigidbody2d.h"
 
 namespace pourly {
@@ -54,13 +56,14 @@ void SendToSides(Collider2D& self, const char* hook, F&& send) {
 
 }  // namespace
 
-struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
+struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter, b2DestructionListener {
   b2World world{b2Vec2(0.0f, -9.81f)};
   b2Body* ground = nullptr;
   CollisionMatrix matrix;
   std::vector<Rigidbody2D*> bodies;
   std::vector<Collider2D*> standalone;
   std::vector<Collider2D*> refresh;
+  std::vector<HingeJoint2D*> waitingJoints;
   std::vector<ContactEvent> events;
   std::vector<ContactEvent> dispatching;
   // Contact counts of collider pairs where a side has several fixtures, so that
@@ -99,6 +102,12 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
     events.push_back(e);
   }
 
+  // A body went and took its joints with it.
+  void SayGoodbye(b2Joint* joint) override {
+    if (auto* hinge = reinterpret_cast<HingeJoint2D*>(joint->GetUserData().pointer)) hinge->Lost();
+  }
+  void SayGoodbye(b2Fixture*) override {}
+
   void EndContact(b2Contact* contact) override {
     Collider2D* a = ColliderOf(contact->GetFixtureA());
     Collider2D* b = ColliderOf(contact->GetFixtureB());
@@ -122,6 +131,7 @@ bool PhysicsWorld::HasManyFixtures(const Collider2D& c) {
 PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {
   impl_->world.SetContactListener(impl_.get());
   impl_->world.SetContactFilter(impl_.get());
+  impl_->world.SetDestructionListener(impl_.get());
   impl_->bodies.reserve(1024);
   impl_->events.reserve(1024);
   impl_->dispatching.reserve(1024);
@@ -138,6 +148,7 @@ PhysicsWorld::~PhysicsWorld() {
   // Bodies still here belong to objects that outlive the engine's teardown order;
   // the world frees them with itself, without calling back.
   impl_->world.SetContactListener(nullptr);
+  impl_->world.SetDestructionListener(nullptr);
 }
 
 PhysicsWorld& PhysicsWorld::Current() {
@@ -230,6 +241,19 @@ void PhysicsWorld::NeedsRefresh(Collider2D& c) {
   impl_->refresh.push_back(&c);
 }
 
+void PhysicsWorld::WaitForBodies(HingeJoint2D& joint) {
+  if (joint.state_.waiting) return;
+  joint.state_.waiting = true;
+  impl_->waitingJoints.push_back(&joint);
+}
+
+void PhysicsWorld::StopWaiting(HingeJoint2D& joint) {
+  if (!joint.state_.waiting) return;
+  joint.state_.waiting = false;
+  auto& v = impl_->waitingJoints;
+  v.erase(std::remove(v.begin(), v.end(), &joint), v.end());
+}
+
 // ---- stepping ----
 
 void PhysicsWorld::SyncTransforms() {
@@ -242,6 +266,16 @@ void PhysicsWorld::SyncTransforms() {
     Collider2D* c = impl_->refresh.back();
     impl_->refresh.pop_back();
     c->Refresh();
+  }
+  auto& joints = impl_->waitingJoints;
+  for (size_t i = 0; i < joints.size();) {
+    if (joints[i]->TryBuild()) {
+      joints[i]->state_.waiting = false;
+      joints[i] = joints.back();
+      joints.pop_back();
+    } else {
+      ++i;
+    }
   }
 }
 

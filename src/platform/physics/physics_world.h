@@ -15,6 +15,8 @@ class b2World;
 
 namespace pourly {
 
+class HingeJoint2D;
+
 class PhysicsWorld : public Subsystem {
  public:
   PhysicsWorld();
@@ -51,6 +53,9 @@ class PhysicsWorld : public Subsystem {
   void AddStandalone(Collider2D& collider);
   void RemoveStandalone(Collider2D& collider);
   void ForgetPairs(Collider2D& collider);
+  // Hinges whose bodies do not exist yet are made before the next step or query.
+  void WaitForBodies(HingeJoint2D& joint);
+  void StopWaiting(HingeJoint2D& joint);
 
  private:
   struct Impl;

@@ -24,6 +24,36 @@ b2BodyType toB2(RigidbodyType2D t) {
   }
 }
 
+// A root, or a child of a root that is neither turned nor scaled (the fluid's parent):
+// its local pose is its world pose, less the parent's position.
+bool UnderPlainRoot(const Transform& t) {
+  const Transform* parent = t.parent();
+  if (!parent) return true;
+  if (parent->parent()) return false;
+  const Quat q = parent->localRotation();
+  const Vec3 s = parent->localScale();
+  return q.x == 0 && q.y == 0 && q.z == 0 && q.w == 1 && s.x == 1 && s.y == 1 && s.z == 1;
+}
+
+float Wrap360(float degrees) {
+  float d = degrees - 360.0f * std::floor(degrees / 360.0f);
+  return d >= 360.0f ? 0.0f : d;
+}
+
+// Writes a body's pose back. Under a plain root the local pose is set directly: the general
+// path walks the parents and decomposes the rotation into Euler angles, which for a pour of
+// hundreds of rolling particles costs more than the rest of the engine's frame.
+void WritePose(Transform& t, bool moved, Vec3 p, bool turned, float radians) {
+  if (!UnderPlainRoot(t)) {
+    if (moved) t.SetPosition(p);
+    if (turned) t.SetRotation(Quat::FromAngleZ(radians));
+    return;
+  }
+  const Transform* parent = t.parent();
+  if (moved) t.SetLocalPosition(parent ? p - parent->localPosition() : p);
+  if (turned) t.SetLocalEulerAngles({0, 0, Wrap360(radians * kRad2Deg)});
+}
+
 }  // namespace
 
 void Rigidbody2D::Describe(Describer<Rigidbody2D>& d) {
@@ -63,6 +93,7 @@ void Rigidbody2D::OnEnable() {
   def.angularVelocity = angularVelocity_ * kDeg2Rad;
   def.userData.pointer = reinterpret_cast<uintptr_t>(this);
   state_.world = &world;
+  state_.t = &t;
   state_.body = world.world().CreateBody(&def);
   state_.lastPos = {p.x, p.y};
   state_.lastAngle = def.angle;
@@ -287,9 +318,10 @@ void Rigidbody2D::WakeUp() {
 // ---- frame sync ----
 
 void Rigidbody2D::PushIfMoved() {
-  Transform& t = transform();
-  if (t.version() != state_.syncedVersion) {
-    state_.syncedVersion = t.version();
+  Transform& t = *state_.t;
+  const uint32_t version = t.version();
+  if (version != state_.syncedVersion) {
+    state_.syncedVersion = version;
     Vec3 p = t.position();
     float a = t.rotation().angleZ();
     state_.z = p.z;
@@ -301,14 +333,17 @@ void Rigidbody2D::PushIfMoved() {
       if (state_.freeze) UpdateFreeze();  // frozen where game code put it
     }
     for (size_t i = 0; i < state_.colliders.size(); ++i) state_.colliders[i]->CheckPlacement();
-  } else {
-    // Colliders below the body may have moved on their own.
-    for (size_t i = 0; i < state_.colliders.size(); ++i) {
-      Collider2D* c = state_.colliders[i];
-      if (c->state_.syncedVersion != c->transform().version() ||
-          c->state_.layer != c->gameObject().layer())
-        c->CheckPlacement();
-    }
+    return;
+  }
+  // Colliders below the body may have moved on their own; any may have changed layer.
+  const int layer = gameObject().layer();
+  for (size_t i = 0; i < state_.colliders.size(); ++i) {
+    Collider2D* c = state_.colliders[i];
+    const auto& cs = c->state_;
+    if (cs.onBodyObject
+            ? cs.layer != layer
+            : cs.syncedVersion != cs.t->version() || cs.layer != c->gameObject().layer())
+      c->CheckPlacement();
   }
 }
 
@@ -320,17 +355,19 @@ void Rigidbody2D::PullPose() {
   const bool moved = p.x != state_.lastPos.x || p.y != state_.lastPos.y;
   const bool turned = a != state_.lastAngle;
   if (!moved && !turned) return;
-  Transform& t = transform();
-  if (moved) t.SetPosition({p.x, p.y, state_.z});
-  if (turned) t.SetRotation(Quat::FromAngleZ(a));
+  WritePose(*state_.t, moved, {p.x, p.y, state_.z}, turned, a);
   state_.lastPos = {p.x, p.y};
   state_.lastAngle = a;
   MarkSynced();
 }
 
 void Rigidbody2D::MarkSynced() {
-  state_.syncedVersion = transform().version();
-  for (Collider2D* c : state_.colliders) c->MarkSynced();
+  const uint32_t version = state_.t->version();
+  state_.syncedVersion = version;
+  for (Collider2D* c : state_.colliders) {
+    auto& cs = c->state_;
+    cs.syncedVersion = cs.onBodyObject ? version : cs.t->version();
+  }
 }
 
 }  // namespace pourly

@@ -68,11 +68,13 @@ class Rigidbody2D : public Component {
  private:
   friend class PhysicsWorld;
   friend class Collider2D;
+  friend class HingeJoint2D;
 
   // Run-time state; a copy (Instantiate) starts without any.
   struct State {
     b2Body* body = nullptr;
     b2Joint* freeze = nullptr;  // holds frozen axes in place
+    Transform* t = nullptr;     // this object's, kept at hand for the frame sync
     PhysicsWorld* world = nullptr;
     std::vector<Collider2D*> colliders;
     size_t index = 0;  // in the world's body list
