@@ -9,7 +9,6 @@
 #include <thread>
 
 #include "platform/audio/sdl_audio_backend.h"
-#include "platform/core/log.h"
 #include "platform/host/game_session.h"
 #include "platform/host/replay.h"
 #include "platform/host/window_frame_stats.h"
@@ -122,7 +121,7 @@ class WindowRun {
       engine.Frame(dt);
       times.updateMs = MsSince(t0);
       times.physicsMs = physicsClock_.TakeMs();
-      times.particles = CountParticles(engine);
+      if (overlay_) times.particles = CountParticles(engine);
 
       auto t1 = Clock::now();
       drawer_->Draw(engine, view_);

@@ -101,6 +101,12 @@ size_t SdlSpriteCache::rasterCount() const {
 SdlSpriteCache::Source& SdlSpriteCache::Load(const std::string& name) {
   auto it = sources_.find(name);
   if (it != sources_.end()) return it->second;
+  if (name.size() > 6 && name.ends_with("@faded")) {
+    Source faded = Load(name.substr(0, name.size() - 6));
+    faded.rasters.clear();
+    faded.alpha = 0.5f;
+    return sources_[name] = std::move(faded);
+  }
   Source& s = sources_[name];
   auto path = dir_ / (name + ".svg");
   std::ifstream in(path, std::ios::binary);
@@ -166,6 +172,16 @@ const SdlSpriteCache::Raster* SdlSpriteCache::Find(const std::string& name, Sour
     Log::Error("cannot rasterise sprite " + name + ": " + IMG_GetError());
     s.ok = false;
     return nullptr;
+  }
+  if (s.alpha < 1) {
+    for (int y = 0; y < surface->h; ++y) {
+      auto* row =
+          reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) + y * surface->pitch);
+      for (int x = 0; x < surface->w; ++x) {
+        auto a = static_cast<Uint32>((row[x] >> 24) * s.alpha + 0.5f);
+        row[x] = (row[x] & 0x00FFFFFFu) | (a << 24);
+      }
+    }
   }
   // Opaque art (the backgrounds) is copied without blending: much cheaper in software.
   bool opaque = true;

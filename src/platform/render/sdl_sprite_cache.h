@@ -47,6 +47,10 @@ class SdlSpriteCache {
   Vec2 NativeSize(const std::string& name);
   std::optional<SpriteSlices> Slices(const std::string& name);
 
+  // "name@faded": the sprite at half opacity, baked into its rasters, because
+  // software blending is slower with a colour modulation than without.
+  static std::string Faded(const std::string& name) { return name + "@faded"; }
+
   // Shapes the drawers make themselves, white so that a tint colours them:
   // "@box" (rounded corners, nine-sliced) and "@capsule" (round ends).
   static constexpr const char* kBox = "@box";
@@ -64,6 +68,7 @@ class SdlSpriteCache {
     std::string svg;
     Vec2 size{};
     std::optional<SpriteSlices> slices;
+    float alpha = 1;                                      // opacity baked into the rasters
     std::map<std::tuple<int, int, int>, Raster> rasters;  // by size step, or exact size
   };
   using RasterKey = std::tuple<int, int, int>;

@@ -40,11 +40,21 @@ bool IsDrop(const std::string& sprite) {
   return sprite.rfind("particle_", 0) == 0;
 }
 
-ScreenQuad Upright(const ScreenQuad& q) {
+// The quad turned upright about its centre and scaled by k.
+ScreenQuad Upright(const ScreenQuad& q, float k = 1) {
   Vec2 centre = (q.topLeft + q.bottomRight) * 0.5f;
-  Vec2 half{q.width() * 0.5f, q.height() * 0.5f};
+  Vec2 half{q.width() * 0.5f * k, q.height() * 0.5f * k};
   return ScreenQuad::Rect(centre - half, centre + half);
 }
+
+bool IsDropItem(const Item& item) {
+  return item.kind == 0 && IsDrop(static_cast<SpriteRenderer*>(item.component)->sprite.name);
+}
+
+// Under a run of drops of one sorting order: each drop once more, half again
+// as large and half see-through, so neighbouring drops flow into one body of
+// fluid instead of reading as beads.
+constexpr float kHaloScale = 1.5f;
 
 }  // namespace
 
@@ -84,12 +94,27 @@ void SdlWorldDrawer::Draw(Engine& engine, const ScreenView& view) {
   items_ = static_cast<int>(items.size());
 
   std::vector<Vec2> points;
-  for (const Item& item : items) {
+  auto quadOf = [&](const SpriteRenderer& r) {
+    auto c = r.worldCorners();
+    return ScreenQuad{toOut(c.topLeft), toOut(c.topRight), toOut(c.bottomRight),
+                      toOut(c.bottomLeft)};
+  };
+  for (size_t i = 0; i < items.size(); ++i) {
+    const Item& item = items[i];
+    bool runStarts = IsDropItem(item) &&
+                     (i == 0 || !IsDropItem(items[i - 1]) || items[i - 1].order != item.order);
+    for (size_t j = i;
+         runStarts && j < items.size() && IsDropItem(items[j]) && items[j].order == item.order;
+         ++j) {
+      auto* r = static_cast<SpriteRenderer*>(items[j].component);
+      ScreenQuad q = Upright(quadOf(*r), kHaloScale);
+      if (Outside(q, view.viewport)) continue;
+      DrawSprite(batch_, sprites_, SdlSpriteCache::Faded(r->sprite.name), q, ToRgba8(r->color));
+    }
     if (item.kind == 0) {
       auto* r = static_cast<SpriteRenderer*>(item.component);
       if (r->sprite.empty()) continue;
-      auto c = r->worldCorners();
-      ScreenQuad q{toOut(c.topLeft), toOut(c.topRight), toOut(c.bottomRight), toOut(c.bottomLeft)};
+      ScreenQuad q = quadOf(*r);
       if (IsDrop(r->sprite.name)) q = Upright(q);
       if (r->flipX) q = q.FlippedX();
       if (Outside(q, view.viewport)) continue;

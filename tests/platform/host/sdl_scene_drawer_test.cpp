@@ -78,6 +78,8 @@ TEST_F(SceneDrawerTest, DrawsTheWorldWhereTheCameraSeesIt) {
   EXPECT_TRUE(Shows(glass(0.905f, 0.09f), 2, kNavy, 30)) << "right wall";
   EXPECT_TRUE(Shows(World({-1.0f, 2.45f}), 2, {47, 155, 234}, 90)) << "a water drop";
   EXPECT_TRUE(Shows(World({-1.4f, -1.8f}), 3, kNavy, 20)) << "the drawn line";
+  EXPECT_TRUE(Shows(World({1.1f, 1.9f}), 2, {217, 160, 102}, 40)) << "the turned plank";
+  EXPECT_FALSE(Shows(World({1.1f, 2.3f}), 2, {217, 160, 102}, 40)) << "above the plank";
   EXPECT_FALSE(Shows(World({2.4f, 1.0f}), 4, kNavy, 20)) << "open sky";
 }
 
