@@ -358,14 +358,19 @@ def heat(x, y, name="Heat", rotation=0, size=1.0, rigidbody=None, behaviours=Non
     return obj(name, tag=tag, position=[x, y], rotation=rotation, components=comps)
 
 
-def flare(x, y, name="Flare", size=1.0, limit=(0.3, 0.9), frequency=(2.0, 2.0)):
+def flare(x, y, name="Flare", size=1.0, limit=(0.3, 0.9), frequency=(2.0, 2.0),
+          base=(1.0, 1.0)):
     """A flame standing on a surface at (x, y) that flares up and dies down
     (TrignometricScale about its foot): the scaled parent sits at the foot, the flame with
-    its "Hot" collider above it."""
+    its "Hot" collider above it. Its scale swings by `limit` about `base`; a limit as large
+    as the base would turn the flame upside down, so it is refused."""
+    if limit[0] >= base[0] or limit[1] >= base[1]:
+        raise ValueError("%s: a flare's limit must stay below its base scale" % name)
     flame = obj("Flame", tag="Hot", position=[0, 0.5 * size], components=[
         box([0.9 * size, 0.5 * size], offset=[0, -0.2 * size]),
         sprite("heat", [size, size], order=3)])
-    return obj(name, position=[x, y], components=[pulse(limit, frequency)], children=[flame])
+    return obj(name, position=[x, y], scale=[base[0], base[1], 1],
+               components=[pulse(limit, frequency)], children=[flame])
 
 
 def hot_plate(name, x, y, length, rotation=0, flames=None, behaviours=None):

@@ -182,7 +182,7 @@ def flaring_flame():
     ramp = [(-2.3, 0.6), (2.55, -2.0)]
     L.add(lk.glass(3.68),
           lk.tap(-1.9, 3.8),
-          lk.flare(2.1, lk.GROUND_TOP, size=1.0, limit=(0.4, 1.6), frequency=(2.4, 2.4)),
+          lk.flare(2.1, lk.GROUND_TOP, limit=(0.3, 1.0), frequency=(2.4, 2.4), base=(1.1, 1.6)),
           lk.post("Post", -2.65, 0.6, 1.4),
           lk.peg("Peg Left", *lk.under(*ramp, -1.6)),
           lk.peg("Peg Right", *lk.under(*ramp, 1.9)))
@@ -264,6 +264,32 @@ def lava_jet():
           lk.peg("Peg Top", 0.45, 3.5),
           lk.peg("Peg Low", 0.32, 1.5))
     return L, [wall]
+
+
+# ---- 17: everything at once -------------------------------------------------------
+
+
+@level(17)
+def finale():
+    L = lk.Level("All together: a sweeper under the tap, a flame that flares up, and a glass "
+                 "that slides down into the far corner once the level starts; one ramp above "
+                 "the sweeper has to land the water where the glass will be.")
+    ramp = [(3.25, 1.95), (-1.3, 0.75)]
+    slope = dict(px=-2.2, py=-6.45, length=4.6, rotation=11)
+    gx, gy, grot = lk.glass_on_plank(slope["px"], slope["py"], slope["length"], slope["rotation"],
+                                     1.0)
+    L.add(lk.plank("Slope", slope["px"], slope["py"], slope["length"], rotation=slope["rotation"],
+                   friction=0.0),
+          lk.post("Slope Leg", -0.25, -6.55, 0.9),
+          lk.glass(gx, gy, rotation=grot),
+          lk.flare(0.6, lk.GROUND_TOP, limit=(0.3, 1.0), frequency=(2.2, 2.2), base=(1.1, 1.6)),
+          lk.tap(2.7, 3.9),
+          lk.plank("Sweeper", 2.5, 0.1, 1.6, tag="Obstacle", rigidbody=lk.body(frozen=True),
+                   behaviours=[lk.tan_movement([0.5, 0], [1.2, 0])]),
+          lk.post("Post", 3.6, 1.95, 1.4),
+          lk.peg("Peg Right", *lk.under(*ramp, 2.6)),
+          lk.peg("Peg Left", *lk.under(*ramp, -0.6)))
+    return L, [ramp]
 
 
 def main(argv):
