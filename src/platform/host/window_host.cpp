@@ -156,7 +156,10 @@ class WindowRun {
     if (live_.keyPressed(Key::Escape) && session_->engine().activeSceneBuildIndex() == 0)
       quit_ = true;
     if (controls.toggleOverlay) overlay_ = !overlay_;
-    if (controls.resized) UpdateView();
+    if (controls.resized) {
+      UpdateView();
+      drawer_->sprites().Clear();  // rasterised again at the new size, once
+    }
     if (controls.focused) session_->engine().SendApplicationPause(!*controls.focused);
     FollowTextField();
   }
