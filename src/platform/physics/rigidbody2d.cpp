@@ -326,8 +326,13 @@ void Rigidbody2D::PushIfMoved() {
     float a = t.rotation().angleZ();
     state_.z = p.z;
     if (p.x != state_.lastPos.x || p.y != state_.lastPos.y || a != state_.lastAngle) {
-      state_.body->SetTransform({p.x, p.y}, a);
-      if (state_.body->GetType() != b2_staticBody) state_.body->SetAwake(true);
+      b2Body* b = state_.body;
+      b->SetTransform({p.x, p.y}, a);
+      // A moved static body would leave what rests on it asleep in mid-air.
+      if (b->GetType() != b2_staticBody)
+        b->SetAwake(true);
+      else
+        for (b2ContactEdge* e = b->GetContactList(); e; e = e->next) e->other->SetAwake(true);
       state_.lastPos = {p.x, p.y};
       state_.lastAngle = a;
       if (state_.freeze) UpdateFreeze();  // frozen where game code put it

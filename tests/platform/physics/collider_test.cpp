@@ -90,18 +90,23 @@ TEST_F(ColliderTest, SwitchingAColliderMakesAndDropsItsFixtures) {
   }
 }
 
-TEST_F(ColliderTest, AColliderWithoutABodyHoldsUpFallingBodies) {
-  GameObject* floor = MakeObject("Floor", {0, 0});
-  AddBox(floor, {10, 1});
-  GameObject* ball = MakeObject("Ball", {0, 3});
-  AddCircle(ball, 0.5f);
-  AddBody(ball);
-  Frames(120);
-  EXPECT_NEAR(ball->transform().position().y, 1.0f, 0.02f);
-  // Moved by game code, the floor takes the ball down with it.
-  floor->transform().SetPosition({0, -2, 0});
-  Frames(120);
-  EXPECT_NEAR(ball->transform().position().y, -1.0f, 0.02f);
+TEST_F(ColliderTest, AStaticFloorHoldsUpBodiesAndTakesThemAlongWhenMoved) {
+  for (bool withBody : {false, true}) {
+    SCOPED_TRACE(withBody ? "a static body" : "a collider with no body");
+    GameObject* floor = MakeObject("Floor", {0, 0});
+    AddBox(floor, {10, 1});
+    if (withBody) AddBody(floor, RigidbodyType2D::Static);
+    GameObject* ball = MakeObject("Ball", {0, 3});
+    AddCircle(ball, 0.5f);
+    AddBody(ball);
+    Frames(120);  // long enough for the ball to fall asleep on it
+    EXPECT_NEAR(ball->transform().position().y, 1.0f, 0.02f);
+    floor->transform().SetPosition({0, -2, 0});
+    Frames(120);
+    EXPECT_NEAR(ball->transform().position().y, -1.0f, 0.02f);
+    DestroyImmediate(ball);
+    DestroyImmediate(floor);
+  }
 }
 
 TEST_F(ColliderTest, ShapeChangesAndScaleReshapeTheFixtures) {
