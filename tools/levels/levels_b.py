@@ -197,6 +197,34 @@ def level23():
     return lv, Solution([[(1.45, -0.8), (-3.3, -2.0)]])
 
 
+def on_slope(x0, y0, angle_deg, along, above=0.0):
+    """The point `along` units down a slope's surface from (x0, y0) (down and to the left for
+    a positive angle), lifted `above` units off it."""
+    a = math.radians(angle_deg)
+    return (x0 - along * math.cos(a) - above * math.sin(a),
+            y0 - along * math.sin(a) + above * math.cos(a))
+
+
+def level24():
+    lv = k.Level("The glass waits under the tap on an icy slope; once the water runs it slides "
+                 "down to the stop. A line takes the water to where it ends up.")
+    angle = 12.0
+    top = (4.5, -2.6)  # the slope's upper end, on its surface
+    length = 6.4
+    cx, cy = on_slope(top[0], top[1], angle, length / 2, above=-0.15)
+    ice = k.plank("Ice", cx, cy, length, rotation=angle, friction=0.0)
+    ice["components"][1]["color"] = "#BFE8FF"  # pale blue: slippery
+    lv.add(ice)
+    sx, sy = on_slope(top[0], top[1], angle, length - 0.15, above=0.3)
+    lv.add(k.plank("Stop", sx, sy, 0.6, rotation=angle + 90))
+    lv.add(k.post("Backboard", -1.4, 0.45, 2.1))
+    gx, gy = on_slope(top[0], top[1], angle, 1.0, above=-k.GLASS_BOTTOM)
+    lv.add(k.glass(gx, gy, rotation=angle, linearDrag=0.5, freezeRotation=True))
+    lv.add(k.tap(gx - 0.1, 3.8))
+    lv.add(k.peg("Peg Right", 3.45, 0.85), k.peg("Peg Left", -0.2, -0.1))
+    return lv, Solution([[(3.8, 1.75), (-0.65, 0.55)]])
+
+
 LEVELS = {n: globals()['level%d' % n] for n in range(18, 31) if 'level%d' % n in globals()}
 
 
