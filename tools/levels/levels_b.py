@@ -225,6 +225,20 @@ def level24():
     return lv, Solution([[(3.8, 1.75), (-0.65, 0.55)]])
 
 
+def level25():
+    lv = k.Level("A flame grows and shrinks between the ramp and the glass, under the second tap; "
+                 "one line laid over its largest size carries both streams across.")
+    lv.add(k.tap(-3.0, 3.8, name="Tap Left"), k.tap(0.7, 3.8, name="Tap Right"))
+    lv.add(k.plank("Ramp", -2.8, 1.55, 3.4, rotation=-16))
+    lv.add(k.post("Flame Post", 0.2, -2.3, 3.4))
+    lv.add(k.heat(0.2, -0.1, size=1.3, name="Breathing Heat",
+                  behaviours=[k.pulse([0.55, 0.55], [2.2, 2.2])]))
+    lv.add(k.peg("Peg", 2.2, 0.1))
+    lv.add(k.hot_plate("Hot Plate", -1.0, -6.85, 4.6))
+    lv.add(k.glass(3.68))
+    return lv, Solution([[(-1.7, 1.85), (2.5, 0.75)]])
+
+
 LEVELS = {n: globals()['level%d' % n] for n in range(18, 31) if 'level%d' % n in globals()}
 
 
