@@ -17,12 +17,24 @@ import levelkit as lk  # noqa: E402
 
 LEVELS = {}
 
+# Strokes are drawn this far above the pegs they settle on, and start this far from the post
+# at their upper end: room for a hand that does not trace the hint exactly.
+PEG_GAP = 0.25
+POST_GAP = 0.3
+
 
 def level(n):
     def register(fn):
         LEVELS[n] = fn
         return fn
     return register
+
+
+def post_behind(name, start, height, side):
+    """An upright plank just beyond a stroke's upper end (side -1: to its left, +1: to its
+    right), so the stroke settles against it."""
+    x, y = start
+    return lk.post(name, x + side * (POST_GAP + 0.15), y, height)
 
 
 def build_replay(strokes, pause=20, step=0.2):
@@ -50,7 +62,7 @@ def wall():
           lk.tap(-3.4, 3.2, force=(330, 0)),
           lk.peg("Peg Top", 1.3, 0.8),
           lk.peg("Peg Low", 1.08, -1.2))
-    hook = [(1.75, 0.9), (1.55, 1.25), (1.2, 1.28), (0.93, 1.0), (0.62, -2.3)]
+    hook = [(1.85, 0.95), (1.65, 1.35), (1.3, 1.42), (0.85, 1.1), (0.55, -2.3)]
     return L, [hook]
 
 
@@ -79,9 +91,9 @@ def circling_bumper():
     ramp = [(-3.05, -0.4), (2.05, -2.9)]
     L.add(lk.glass(3.68),
           lk.tap(-2.4, 3.7),
-          lk.post("Post", -3.4, -0.4, 1.6),
-          lk.peg("Peg Left", *lk.under(*ramp, -2.3)),
-          lk.peg("Peg Right", *lk.under(*ramp, 1.35)),
+          post_behind("Post", ramp[0], 1.6, -1),
+          lk.peg("Peg Left", *lk.under(*ramp, -2.3, gap=PEG_GAP)),
+          lk.peg("Peg Right", *lk.under(*ramp, 1.35, gap=PEG_GAP)),
           lk.peg("Bumper", 0.2, 0.3, radius=0.45, tag="Obstacle", rigidbody=frozen,
                  behaviours=[lk.movement([1.3, 1.3], [1.6, 1.6], circular=True)]))
     return L, [ramp]
@@ -114,9 +126,9 @@ def paddle():
                    behaviours=[lk.swing(16, 1.3)]),
           lk.glass(3.68),
           lk.tap(-0.8, 3.8),
-          lk.post("Post", -3.1, 0.6, 2.4),
-          lk.peg("Peg Left", *lk.under(*ramp, -2.1)),
-          lk.peg("Peg Right", *lk.under(*ramp, 1.4)))
+          post_behind("Post", ramp[0], 2.4, -1),
+          lk.peg("Peg Left", *lk.under(*ramp, -2.1, gap=PEG_GAP)),
+          lk.peg("Peg Right", *lk.under(*ramp, 1.4, gap=PEG_GAP)))
     return L, [ramp]
 
 
@@ -131,9 +143,9 @@ def two_taps():
     L.add(lk.glass(3.68),
           lk.tap(-2.4, 3.7, name="Tap Left"),
           lk.tap(-0.5, 3.7, name="Tap Right"),
-          lk.post("Post", -3.1, -0.3, 1.6),
-          lk.peg("Peg Left", *lk.under(*ramp, -2.0)),
-          lk.peg("Peg Right", *lk.under(*ramp, 1.3)))
+          post_behind("Post", ramp[0], 1.6, -1),
+          lk.peg("Peg Left", *lk.under(*ramp, -2.0, gap=PEG_GAP)),
+          lk.peg("Peg Right", *lk.under(*ramp, 1.3, gap=PEG_GAP)))
     return L, [ramp]
 
 
@@ -144,13 +156,13 @@ def two_taps():
 def over_the_lava():
     L = lk.Level("Lava: a lava tap pours between the water and the glass, and water that meets "
                  "lava turns to gas; the ramp has to carry the water over the lava tap.")
-    ramp = [(-3.65, 3.45), (1.7, 2.05)]
+    ramp = [(-3.55, 3.4), (1.7, 2.05)]
     L.add(lk.glass(3.68),
           lk.tap(-3.3, 4.4),
           lk.lava_tap(0.0, 0.9),
-          lk.post("Post", -4.0, 3.5, 1.4),
-          lk.peg("Peg Left", *lk.under(*ramp, -2.6)),
-          lk.peg("Peg Right", *lk.under(*ramp, 1.0)))
+          post_behind("Post", ramp[0], 1.4, -1),
+          lk.peg("Peg Left", *lk.under(*ramp, -2.6, gap=PEG_GAP)),
+          lk.peg("Peg Right", *lk.under(*ramp, 1.0, gap=PEG_GAP)))
     return L, [ramp]
 
 
@@ -166,9 +178,9 @@ def moving_flame():
           lk.tap(-2.7, 3.8),
           lk.plank("Rail", -1.0, -1.95, 4.8, thickness=0.2),
           lk.heat(-1.0, -1.35, name="Flame", behaviours=[lk.movement([1.9, 0], [1.3, 0])]),
-          lk.post("Post", -3.35, 0.95, 1.4),
-          lk.peg("Peg Left", *lk.under(*ramp, -2.3)),
-          lk.peg("Peg Right", *lk.under(*ramp, 1.3)))
+          post_behind("Post", ramp[0], 1.4, -1),
+          lk.peg("Peg Left", *lk.under(*ramp, -2.3, gap=PEG_GAP)),
+          lk.peg("Peg Right", *lk.under(*ramp, 1.3, gap=PEG_GAP)))
     return L, [ramp]
 
 
@@ -183,9 +195,9 @@ def flaring_flame():
     L.add(lk.glass(3.68),
           lk.tap(-1.9, 3.8),
           lk.flare(2.1, lk.GROUND_TOP, limit=(0.3, 1.0), frequency=(2.4, 2.4), base=(1.1, 1.6)),
-          lk.post("Post", -2.65, 0.6, 1.4),
-          lk.peg("Peg Left", *lk.under(*ramp, -1.6)),
-          lk.peg("Peg Right", *lk.under(*ramp, 1.9)))
+          post_behind("Post", ramp[0], 1.4, -1),
+          lk.peg("Peg Left", *lk.under(*ramp, -1.6, gap=PEG_GAP)),
+          lk.peg("Peg Right", *lk.under(*ramp, 1.9, gap=PEG_GAP)))
     return L, [ramp]
 
 
@@ -208,9 +220,9 @@ def sliding_glass():
           lk.tap(-2.7, 3.8),
           lk.plank("Shelf", -2.7, -0.25, 2.2),
           lk.heat(-2.7, 0.3),
-          lk.post("Post", -3.5, 1.15, 1.4),
-          lk.peg("Peg Left", *lk.under(*ramp, -1.7)),
-          lk.peg("Peg Right", *lk.under(*ramp, 1.5)))
+          post_behind("Post", ramp[0], 1.4, -1),
+          lk.peg("Peg Left", *lk.under(*ramp, -1.7, gap=PEG_GAP)),
+          lk.peg("Peg Right", *lk.under(*ramp, 1.5, gap=PEG_GAP)))
     return L, [ramp]
 
 
@@ -227,9 +239,9 @@ def sweeper():
           lk.tap(0.7, 3.8),
           lk.plank("Sweeper", 0.6, -1.0, 1.8, tag="Obstacle", rigidbody=lk.body(frozen=True),
                    behaviours=[lk.tan_movement([0.6, 0], [1.1, 0])]),
-          lk.post("Post", 1.65, 1.55, 1.4),
-          lk.peg("Peg Right", *lk.under(*ramp, 0.6)),
-          lk.peg("Peg Left", *lk.under(*ramp, -1.8)))
+          post_behind("Post", ramp[0], 1.4, 1),
+          lk.peg("Peg Right", *lk.under(*ramp, 0.6, gap=PEG_GAP)),
+          lk.peg("Peg Left", *lk.under(*ramp, -1.8, gap=PEG_GAP)))
     return L, [ramp]
 
 
@@ -244,9 +256,9 @@ def hot_paddle():
     L.add(lk.glass(3.68),
           lk.tap(-0.3, 4.0),
           lk.hot_plate("Hot Paddle", -0.3, 0.2, 2.6, flames=3, behaviours=[lk.swing(30, 1.7)]),
-          lk.post("Post", -1.1, 2.75, 1.2),
-          lk.peg("Peg Left", *lk.under(*ramp, -0.3)),
-          lk.peg("Peg Right", *lk.under(*ramp, 1.9)))
+          post_behind("Post", ramp[0], 1.2, -1),
+          lk.peg("Peg Left", *lk.under(*ramp, -0.3, gap=PEG_GAP)),
+          lk.peg("Peg Right", *lk.under(*ramp, 1.9, gap=PEG_GAP)))
     return L, [ramp]
 
 
@@ -257,12 +269,12 @@ def hot_paddle():
 def lava_jet():
     L = lk.Level("A lava jet: the glass stands right under the tap, but a lava tap shoots "
                  "across the stream and turns it to gas; a wall hung from the peg shields it.")
-    wall = [(0.75, 3.65), (0.45, 3.95), (0.05, 3.7), (0.0, 1.2)]
+    wall = [(0.85, 3.7), (0.5, 4.05), (0.0, 3.75), (-0.1, 1.2)]
     L.add(lk.glass(-1.6), lk.chocks(-1.6),
           lk.tap(-1.6, 4.0),
           lk.lava_tap(2.1, 2.9, force=(-180, 0), facing="left"),
           lk.peg("Peg Top", 0.45, 3.5),
-          lk.peg("Peg Low", 0.32, 1.5))
+          lk.peg("Peg Low", 0.4, 1.5))
     return L, [wall]
 
 
@@ -286,9 +298,9 @@ def finale():
           lk.tap(2.7, 3.9),
           lk.plank("Sweeper", 2.5, 0.1, 1.6, tag="Obstacle", rigidbody=lk.body(frozen=True),
                    behaviours=[lk.tan_movement([0.5, 0], [1.2, 0])]),
-          lk.post("Post", 3.6, 1.95, 1.4),
-          lk.peg("Peg Right", *lk.under(*ramp, 2.6)),
-          lk.peg("Peg Left", *lk.under(*ramp, -0.6)))
+          post_behind("Post", ramp[0], 1.4, 1),
+          lk.peg("Peg Right", *lk.under(*ramp, 2.6, gap=PEG_GAP)),
+          lk.peg("Peg Left", *lk.under(*ramp, -0.6, gap=PEG_GAP)))
     return L, [ramp]
 
 
