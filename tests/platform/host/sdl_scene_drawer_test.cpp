@@ -6,6 +6,8 @@
 #include "platform/core/engine.h"
 #include "platform/render/camera.h"
 #include "platform/ui/button.h"
+#include "platform/ui/event_system.h"
+#include "platform/ui/input_field.h"
 #include "platform/ui/ui_element.h"
 #include "support/engine_fixture.h"
 
@@ -109,6 +111,31 @@ TEST_F(SceneDrawerTest, ButtonsLookPressedAndSwitchedOff) {
   Pixel reloadDown = At(reload + Vec2{0, 25});
   EXPECT_LT(reloadDown.r + reloadDown.g + reloadDown.b, reloadUp.r + reloadUp.g + reloadUp.b - 30);
   canvas.display().SavePng(Pictures() / "showcase_pressed.png");
+}
+
+TEST_F(SceneDrawerTest, TheNameFieldShowsItsPlaceholderThenTheTextAndFocus) {
+  Draw();
+  Vec2 field = Ui("Name");
+  UiRect r = GameObject::Find("Name")->GetComponent<UiElement>()->screenRect();
+  Vec2 min = view.ToOutput(r.min), max = view.ToOutput(r.max);
+  auto textPixels = [&](Pixel colour) {
+    int n = 0;
+    for (int y = int(min.y) + 8; y < int(max.y) - 8; ++y)
+      for (int x = int(min.x) + 8; x < int(field.x); ++x)
+        n += At({float(x), float(y)}).Near(colour, 60);
+    return n;
+  };
+  int placeholder = textPixels({150, 150, 150});  // half-transparent grey on white
+  EXPECT_GT(placeholder, 50);
+  auto* input = GameObject::Find("Name")->GetComponent<InputField>();
+  input->text = "Ana";
+  EventSystem::SetSelectedGameObject(&input->gameObject());
+  Draw();
+  EXPECT_GT(textPixels({50, 50, 50}), 50) << "the typed name, dark";
+  EXPECT_TRUE(At({min.x + 2, field.y}).Near({63, 169, 245}, 60)) << "a blue border while typing";
+  EventSystem::SetSelectedGameObject(nullptr);
+  Draw();
+  EXPECT_TRUE(At({min.x + 2, field.y}).Near({43, 58, 85}, 40)) << "navy again";
 }
 
 TEST_F(SceneDrawerTest, AWideWindowGetsBarsAndTheSamePicture) {
