@@ -126,7 +126,7 @@ def paddle():
                    behaviours=[lk.swing(16, 1.3)]),
           lk.glass(3.68),
           lk.tap(-0.8, 3.8),
-          post_behind("Post", ramp[0], 2.4, -1),
+          lk.post("Backstop", -2.4, 1.2, 2.0),
           lk.peg("Peg Left", *lk.under(*ramp, -2.1, gap=PEG_GAP)),
           lk.peg("Peg Right", *lk.under(*ramp, 1.4, gap=PEG_GAP)))
     return L, [ramp]
