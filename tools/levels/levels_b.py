@@ -239,6 +239,19 @@ def level25():
     return lv, Solution([[(-1.7, 1.85), (2.5, 0.75)]])
 
 
+def level26():
+    lv = k.Level("The tap rides round a wheel, so its stream wanders over a wide patch of flames; "
+                 "a hooked gutter on the two pegs gathers it and pours it into the glass.")
+    tap = k.tap(-0.9, 2.5)
+    tap["components"].append(k.movement([1.0, 1.0], [1.6, 1.6], circular=True))
+    lv.add(tap)
+    lv.add(k.hot_plate("Hot Plate", -1.65, -6.85, 5.3))
+    lv.add(k.peg("Peg Left", -2.45, -1.3), k.peg("Peg Right", 0.45, -1.75))
+    lv.add(k.post("Backboard", 2.95, -2.45, 2.6))
+    lv.add(k.glass(2.2))
+    return lv, Solution([[(-2.8, 0.3), (-2.75, -0.4), (0.75, -0.9)]])
+
+
 LEVELS = {n: globals()['level%d' % n] for n in range(18, 31) if 'level%d' % n in globals()}
 
 
