@@ -244,6 +244,7 @@ GameObject* Engine::Instantiate(const GameObject& original, Transform* parent) {
     Transform& dt = dst->transform();
     dt.localPosition_ = st.localPosition_;
     dt.localEuler_ = st.localEuler_;
+    dt.eulerStale_ = st.eulerStale_;
     dt.localRotation_ = st.localRotation_;
     dt.localScale_ = st.localScale_;
     if (into) {

@@ -207,6 +207,7 @@ void SceneReader::ReadTransform(GameObject& go, const nlohmann::json& j, const s
   if (j.contains("rotation")) {
     t.localEuler_ = vec("rotation", t.localEuler_, true);
     t.localRotation_ = Quat::Euler(t.localEuler_);
+    t.eulerStale_ = false;
   }
   t.localScale_ = vec("scale", t.localScale_, false);
   t.Changed();

@@ -12,12 +12,21 @@ Transform::Transform(const Transform& other)
     : Component(other),
       localPosition_(other.localPosition_),
       localEuler_(other.localEuler_),
+      eulerStale_(other.eulerStale_),
       localRotation_(other.localRotation_),
       localScale_(other.localScale_) {}
 
 void Transform::Changed() {
   ++version_;
   for (Transform* c : children_) c->Changed();
+}
+
+Vec3 Transform::localEulerAngles() const {
+  if (eulerStale_) {
+    localEuler_ = localRotation_.eulerAngles();
+    eulerStale_ = false;
+  }
+  return localEuler_;
 }
 
 void Transform::SetLocalPosition(Vec3 p) {
@@ -27,13 +36,14 @@ void Transform::SetLocalPosition(Vec3 p) {
 
 void Transform::SetLocalEulerAngles(Vec3 degrees) {
   localEuler_ = degrees;
+  eulerStale_ = false;
   localRotation_ = Quat::Euler(degrees);
   Changed();
 }
 
 void Transform::SetLocalRotation(Quat q) {
   localRotation_ = q;
-  localEuler_ = q.eulerAngles();
+  eulerStale_ = true;
   Changed();
 }
 
@@ -124,7 +134,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     localScale_ = {ws.x * safeInverse(ps.x), ws.y * safeInverse(ps.y), ws.z * safeInverse(ps.z)};
     localPosition_ = parent_ ? parent_->InverseTransformPoint(wp) : wp;
     localRotation_ = parent_ ? parent_->rotation().inverse() * wr : wr;
-    localEuler_ = localRotation_.eulerAngles();
+    eulerStale_ = true;
   }
   Changed();
   Engine::current().OnParentChanged(gameObject());

@@ -16,7 +16,7 @@ class Transform : public Component {
 
   Vec3 localPosition() const { return localPosition_; }
   void SetLocalPosition(Vec3 p);
-  Vec3 localEulerAngles() const { return localEuler_; }
+  Vec3 localEulerAngles() const;
   void SetLocalEulerAngles(Vec3 degrees);
   Quat localRotation() const { return localRotation_; }
   void SetLocalRotation(Quat q);
@@ -58,7 +58,9 @@ class Transform : public Component {
   void Detach();
 
   Vec3 localPosition_{};
-  Vec3 localEuler_{};
+  // Worked out from the rotation only when read: bodies set rotations every step.
+  mutable Vec3 localEuler_{};
+  mutable bool eulerStale_ = false;
   Quat localRotation_{};
   Vec3 localScale_{1, 1, 1};
   Transform* parent_ = nullptr;
