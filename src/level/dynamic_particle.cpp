@@ -10,7 +10,9 @@
 namespace pourly {
 
 void DynamicParticle::Describe(Describer<DynamicParticle>& d) {
-  d.field("GasCol", &DynamicParticle::GasCol);
+  d.field("GasCol", &DynamicParticle::GasCol)
+      .field("LavaSprite", &DynamicParticle::LavaSprite)
+      .field("GasSprite", &DynamicParticle::GasSprite);
 }
 
 void DynamicParticle::Bind() {
@@ -38,9 +40,11 @@ void DynamicParticle::SetState(STATES newState) {
         gameObject().SetLayer(layer);
       else
         Log::Error("the build list has no layer \"Gas\"");
+      ShowAs(GasSprite);
       break;
     case LAVA:
       if (rb) rb->SetGravityScale(0.3f);
+      ShowAs(LavaSprite);
       break;
     case NONE:
       Destroy(&gameObject());
@@ -48,6 +52,10 @@ void DynamicParticle::SetState(STATES newState) {
   }
   currentState = newState;
   if (rb) rb->SetVelocity({0, 0});
+}
+
+void DynamicParticle::ShowAs(const Sprite& look) {
+  if (SpriteRenderer* sprite = sprite_.get(); sprite && !look.empty()) sprite->sprite = look;
 }
 
 void DynamicParticle::Update() {

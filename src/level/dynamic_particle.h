@@ -6,6 +6,7 @@
 
 #include "platform/core/behaviour.h"
 #include "platform/core/ref.h"
+#include "platform/render/sprite.h"
 
 namespace pourly {
 
@@ -21,6 +22,9 @@ class DynamicParticle : public Behaviour {
   static void Describe(Describer<DynamicParticle>& d);
 
   Color GasCol{};
+  // Looks of the other states, so a player can tell lava and gas from water.
+  Sprite LavaSprite{};
+  Sprite GasSprite{};
 
   void Awake() override;
   void Update() override;
@@ -35,6 +39,7 @@ class DynamicParticle : public Behaviour {
   float lifeTime() const { return particleLifeTime; }
 
  private:
+  void ShowAs(const Sprite& look);
   friend class ParticleGenerator;  // gives each new particle the tap's lifetime
   void Bind();
 
