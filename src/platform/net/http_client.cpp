@@ -87,9 +87,9 @@ HttpClient::~HttpClient() {
   if (current_ == this) current_ = nullptr;
 }
 
-uint64_t HttpClient::Start(HttpRequestSpec spec, Done done) {
+uint64_t HttpClient::Start(HttpRequestSpec request, Done done) {
   uint64_t id = impl_->nextId++;
-  auto transfer = std::make_unique<HttpTransfer>(id, std::move(spec), std::move(done));
+  auto transfer = std::make_unique<HttpTransfer>(id, std::move(request), std::move(done));
   std::string description = transfer->description();
   if (std::string why = transfer->Configure(); !why.empty()) {
     impl_->Refuse(id, std::move(transfer->done()), description, why);

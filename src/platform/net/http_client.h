@@ -38,7 +38,7 @@ class HttpClient {
 
   // Returns at once; done runs from a later Poll(), never from inside Start. Only http and
   // https URLs are fetched (redirects included); certificates are always verified.
-  uint64_t Start(HttpRequestSpec spec, Done done);
+  uint64_t Start(HttpRequestSpec request, Done done);
   // Drops the request; its handler is not called. Unknown or finished ids are ignored.
   void Cancel(uint64_t id);
   // Moves transfers along without blocking and runs the handlers of finished requests. A

@@ -68,8 +68,8 @@ std::string StatusText(const std::string& statusLine, long status) {
 
 }  // namespace
 
-HttpTransfer::HttpTransfer(uint64_t id, HttpRequestSpec spec, HttpClient::Done done)
-    : id_(id), spec_(std::move(spec)), done_(std::move(done)), easy_(curl_easy_init()) {}
+HttpTransfer::HttpTransfer(uint64_t id, HttpRequestSpec request, HttpClient::Done done)
+    : id_(id), request_(std::move(request)), done_(std::move(done)), easy_(curl_easy_init()) {}
 
 HttpTransfer::~HttpTransfer() {
   curl_easy_cleanup(easy_);
@@ -77,14 +77,14 @@ HttpTransfer::~HttpTransfer() {
 }
 
 std::string HttpTransfer::description() const {
-  return spec_.method + " " + UrlForLogs(spec_.url);
+  return request_.method + " " + UrlForLogs(request_.url);
 }
 
 std::string HttpTransfer::Configure() {
   if (!easy_) return "could not create a transfer";
-  if (HasControlBytes(spec_.url)) return "malformed URL: it holds a control character";
-  if (HasControlBytes(spec_.contentType)) return "malformed content type: it holds a line break";
-  curl_easy_setopt(easy_, CURLOPT_URL, spec_.url.c_str());
+  if (HasControlBytes(request_.url)) return "malformed URL: it holds a control character";
+  if (HasControlBytes(request_.contentType)) return "malformed content type: it holds a line break";
+  curl_easy_setopt(easy_, CURLOPT_URL, request_.url.c_str());
   // Outside text (ad tags, VAST documents) supplies URLs: never let one reach a local file or
   // another protocol, directly or through a redirect.
   curl_easy_setopt(easy_, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -102,8 +102,8 @@ std::string HttpTransfer::Configure() {
   curl_easy_setopt(easy_, CURLOPT_PRIVATE, this);
   if (std::string why = SetMethod(); !why.empty()) return why;
   // The only header of our own; "Expect:" switches off curl's 100-continue round trip.
-  if (!spec_.contentType.empty()) {
-    headers_ = curl_slist_append(headers_, ("Content-Type: " + spec_.contentType).c_str());
+  if (!request_.contentType.empty()) {
+    headers_ = curl_slist_append(headers_, ("Content-Type: " + request_.contentType).c_str());
   }
   headers_ = curl_slist_append(headers_, "Expect:");
   curl_easy_setopt(easy_, CURLOPT_HTTPHEADER, headers_);
@@ -111,9 +111,9 @@ std::string HttpTransfer::Configure() {
 }
 
 std::string HttpTransfer::SetMethod() {
-  const std::string& method = spec_.method;
+  const std::string& method = request_.method;
   if (!IsToken(method)) return "malformed method \"" + method + "\"";
-  bool sendsBody = method == "POST" || !spec_.body.empty();
+  bool sendsBody = method == "POST" || !request_.body.empty();
   if (method == "HEAD") {
     curl_easy_setopt(easy_, CURLOPT_NOBODY, 1L);
   } else if (method != "POST" && (method != "GET" || sendsBody)) {
@@ -121,8 +121,8 @@ std::string HttpTransfer::SetMethod() {
   }
   if (sendsBody) {
     curl_easy_setopt(easy_, CURLOPT_POSTFIELDSIZE_LARGE,
-                     static_cast<curl_off_t>(spec_.body.size()));
-    curl_easy_setopt(easy_, CURLOPT_POSTFIELDS, spec_.body.data());
+                     static_cast<curl_off_t>(request_.body.size()));
+    curl_easy_setopt(easy_, CURLOPT_POSTFIELDS, request_.body.data());
   }
   return "";
 }

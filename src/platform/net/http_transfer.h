@@ -12,7 +12,7 @@ namespace pourly {
 
 class HttpTransfer {
  public:
-  HttpTransfer(uint64_t id, HttpRequestSpec spec, HttpClient::Done done);
+  HttpTransfer(uint64_t id, HttpRequestSpec request, HttpClient::Done done);
   ~HttpTransfer();
   HttpTransfer(const HttpTransfer&) = delete;
   HttpTransfer& operator=(const HttpTransfer&) = delete;
@@ -33,7 +33,7 @@ class HttpTransfer {
   std::string SetMethod();
 
   uint64_t id_;
-  HttpRequestSpec spec_;
+  HttpRequestSpec request_;
   HttpClient::Done done_;
   CURL* easy_;
   curl_slist* headers_ = nullptr;

@@ -19,12 +19,12 @@ std::string MessageOf(const std::exception_ptr& error) {
   }
 }
 
-void Send(HttpRequestSpec spec, RestClient::Success onSuccess, RestClient::Failure onFailure) {
-  std::string trace = "at " + spec.method + " " + UrlForLogs(spec.url);
+void Send(HttpRequestSpec request, RestClient::Success onSuccess, RestClient::Failure onFailure) {
+  std::string trace = "at " + request.method + " " + UrlForLogs(request.url);
   auto fail = [onFailure, trace](std::string message, long status) {
     if (onFailure) onFailure(HttpError(std::move(message), trace, status));
   };
-  HttpClient::Current().Start(std::move(spec), [onSuccess, fail](const HttpResponse& response) {
+  HttpClient::Current().Start(std::move(request), [onSuccess, fail](const HttpResponse& response) {
     if (response.networkError || response.httpError) {
       fail(response.error, response.status);
       return;
@@ -44,19 +44,19 @@ void Send(HttpRequestSpec spec, RestClient::Success onSuccess, RestClient::Failu
 }  // namespace
 
 void RestClient::Get(std::string url, Success onSuccess, Failure onFailure) {
-  HttpRequestSpec spec;
-  spec.url = std::move(url);
-  Send(std::move(spec), std::move(onSuccess), std::move(onFailure));
+  HttpRequestSpec request;
+  request.url = std::move(url);
+  Send(std::move(request), std::move(onSuccess), std::move(onFailure));
 }
 
 void RestClient::Post(std::string url, std::vector<std::pair<std::string, std::string>> form,
                       Success onSuccess, Failure onFailure) {
-  HttpRequestSpec spec;
-  spec.method = "POST";
-  spec.url = std::move(url);
-  spec.body = EncodeForm(form);
-  spec.contentType = "application/x-www-form-urlencoded";
-  Send(std::move(spec), std::move(onSuccess), std::move(onFailure));
+  HttpRequestSpec request;
+  request.method = "POST";
+  request.url = std::move(url);
+  request.body = EncodeForm(form);
+  request.contentType = "application/x-www-form-urlencoded";
+  Send(std::move(request), std::move(onSuccess), std::move(onFailure));
 }
 
 }  // namespace pourly

@@ -23,10 +23,10 @@ WebRequest WebRequest::Start(std::string url) {
   auto state = std::make_shared<State>();
   state->url = url;
   state->client = &HttpClient::Current();
-  HttpRequestSpec spec;
-  spec.url = std::move(url);
+  HttpRequestSpec request;
+  request.url = std::move(url);
   std::weak_ptr<State> weak = state;
-  state->id = state->client->Start(std::move(spec), [weak](const HttpResponse& response) {
+  state->id = state->client->Start(std::move(request), [weak](const HttpResponse& response) {
     if (auto alive = weak.lock()) {
       alive->response = response;
       alive->done = true;

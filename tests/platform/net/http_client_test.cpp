@@ -22,9 +22,9 @@ class HttpClientTest : public ::testing::Test {
   testing::NetTestServer server_;
   HttpClient client_;
 
-  HttpResponse Fetch(HttpRequestSpec spec) {
+  HttpResponse Fetch(HttpRequestSpec request) {
     std::optional<HttpResponse> answer;
-    client_.Start(std::move(spec), [&](const HttpResponse& r) { answer = r; });
+    client_.Start(std::move(request), [&](const HttpResponse& r) { answer = r; });
     EXPECT_TRUE(PollUntil([&] { return answer.has_value(); }, client_));
     return answer.value_or(HttpResponse{});
   }
@@ -117,7 +117,7 @@ TEST_F(HttpClientTest, RedirectsAreFollowedButOnlyToHttp) {
 }
 
 TEST_F(HttpClientTest, MalformedRequestsFailThroughTheHandler) {
-  for (HttpRequestSpec spec :
+  for (HttpRequestSpec request :
        {HttpRequestSpec{"GET", server_.url("/text\r\nX-Evil: 1"), "", ""},
         HttpRequestSpec{"GET", std::string("http://127.0.0.1\0/x", 19), "", ""},
         HttpRequestSpec{"GET / HTTP/1.1", server_.url("/text"), "", ""},
@@ -125,13 +125,13 @@ TEST_F(HttpClientTest, MalformedRequestsFailThroughTheHandler) {
         HttpRequestSpec{"GET", "not a url", "", ""}}) {
     bool called = false;
     HttpResponse answer;
-    client_.Start(spec, [&](const HttpResponse& r) {
+    client_.Start(request, [&](const HttpResponse& r) {
       called = true;
       answer = r;
     });
-    EXPECT_FALSE(called) << spec.url;
+    EXPECT_FALSE(called) << request.url;
     ASSERT_TRUE(PollUntil([&] { return called; }, client_));
-    EXPECT_TRUE(answer.networkError) << spec.method << " " << spec.url;
+    EXPECT_TRUE(answer.networkError) << request.method << " " << request.url;
     EXPECT_FALSE(answer.error.empty());
   }
 }
