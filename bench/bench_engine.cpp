@@ -15,16 +15,25 @@ struct Idle : Behaviour {
   void Tick() {}
 };
 
-BuildConfig BenchBuild() { return BuildConfig::FromJson(nlohmann::json::object(), "bench"); }
+// A quiet engine with an empty build list and a store in memory.
+struct BenchEngine {
+  BenchEngine() : engine(Options()) {
+    engine.SetStore(KeyValueStore::OpenInMemory());
+    TypeRegistry::Register<Idle>("Idle");
+  }
+  static EngineOptions Options() {
+    Log::SetEcho(false);
+    EngineOptions o;
+    o.build = BuildConfig::FromJson(nlohmann::json::object(), "bench");
+    return o;
+  }
+  Engine engine;
+};
 
 // ns per object per frame: 10,000 objects, each with one behaviour that updates.
 void BM_EmptyUpdates(benchmark::State& state) {
-  Log::SetEcho(false);
-  EngineOptions o;
-  o.build = BenchBuild();
-  Engine engine(o);
-  engine.SetStore(KeyValueStore::OpenInMemory());
-  TypeRegistry::Register<Idle>("Idle");
+  BenchEngine bench;
+  Engine& engine = bench.engine;
   const int n = static_cast<int>(state.range(0));
   for (int i = 0; i < n; ++i) GameObject::Create("o")->AddComponent<Idle>();
   engine.Frame(1 / 60.0);
@@ -37,12 +46,8 @@ BENCHMARK(BM_EmptyUpdates)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 // A frame with 1,000 delayed calls pending, none due: what waiting calls cost.
 void BM_PendingDelayedCalls(benchmark::State& state) {
-  Log::SetEcho(false);
-  EngineOptions o;
-  o.build = BenchBuild();
-  Engine engine(o);
-  engine.SetStore(KeyValueStore::OpenInMemory());
-  TypeRegistry::Register<Idle>("Idle");
+  BenchEngine bench;
+  Engine& engine = bench.engine;
   auto* idle = GameObject::Create("o")->AddComponent<Idle>();
   const int n = static_cast<int>(state.range(0));
   for (int i = 0; i < n; ++i) idle->Invoke("Tick", 1e6f + static_cast<float>(i));
@@ -52,12 +57,8 @@ BENCHMARK(BM_PendingDelayedCalls)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 // Scheduling and cancelling by name among 1,000 pending calls.
 void BM_InvokeAndCancel(benchmark::State& state) {
-  Log::SetEcho(false);
-  EngineOptions o;
-  o.build = BenchBuild();
-  Engine engine(o);
-  engine.SetStore(KeyValueStore::OpenInMemory());
-  TypeRegistry::Register<Idle>("Idle");
+  BenchEngine bench;
+  Engine& engine = bench.engine;
   auto* idle = GameObject::Create("o")->AddComponent<Idle>();
   auto* other = GameObject::Create("p")->AddComponent<Idle>();
   for (int i = 0; i < 1000; ++i) other->Invoke("Tick", 1e6f);

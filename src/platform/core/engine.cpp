@@ -431,18 +431,7 @@ void Engine::ChangeScene(const std::string& name) {
   int index = build_.sceneIndex(name);
   if (index < 0) throw std::runtime_error("scene \"" + name + "\" is not in the build list");
   // The new scene is built aside first, so a broken file leaves the old one running.
-  std::vector<GameObject*> roots;
-  {
-    SceneReader reader(*this, ScenePath(name), false);
-    ++staging_;
-    try {
-      roots = reader.Read();
-    } catch (...) {
-      --staging_;
-      throw;
-    }
-    --staging_;
-  }
+  std::vector<GameObject*> roots = ReadStaged(ScenePath(name));
   for (auto& s : systems_) s->BeforeSceneChange();
   for (GameObject* r : rootObjects())
     if (!r->kept_ && std::find(roots.begin(), roots.end(), r) == roots.end()) DestroyTree(*r);
@@ -457,7 +446,7 @@ void Engine::ChangeScene(const std::string& name) {
   if (needsCompact_) Compact();
 }
 
-std::vector<GameObject*> Engine::LoadObjects(const std::filesystem::path& file) {
+std::vector<GameObject*> Engine::ReadStaged(const std::filesystem::path& file) {
   SceneReader reader(*this, file, false);
   ++staging_;
   std::vector<GameObject*> roots;
@@ -468,6 +457,11 @@ std::vector<GameObject*> Engine::LoadObjects(const std::filesystem::path& file) 
     throw;
   }
   --staging_;
+  return roots;
+}
+
+std::vector<GameObject*> Engine::LoadObjects(const std::filesystem::path& file) {
+  std::vector<GameObject*> roots = ReadStaged(file);
   for (GameObject* r : roots) Activate(*r);
   return roots;
 }

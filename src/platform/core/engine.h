@@ -136,6 +136,8 @@ class Engine {
   void DestroyTree(GameObject& object);
   void Compact();
   void ChangeScene(const std::string& name);
+  // Objects of a file, built but not yet in the world.
+  std::vector<GameObject*> ReadStaged(const std::filesystem::path& file);
   void Guard(Component& c, const char* hook, void (Component::*fn)());
 
   EngineOptions options_;

@@ -5,6 +5,7 @@
 
 #include "platform/core/behaviour.h"
 #include "platform/core/describe.h"
+#include "support/engine_fixture.h"
 
 namespace pourly::testing {
 
@@ -61,5 +62,19 @@ inline void RegisterProbeTypes() {
   TypeRegistry::Register<Probe>("Probe");
   TypeRegistry::Register<Keeper>("Keeper");
 }
+
+// An engine on the fixture assets (tests/fixtures/assets), with the probe types.
+class FixtureAssetsTest : public EngineTest {
+ protected:
+  FixtureAssetsTest() {
+    RegisterProbeTypes();
+    Keeper::instance = nullptr;
+    EngineOptions o;
+    o.assets = std::string(POURLY_FIXTURES_DIR) + "/assets";
+    o.build = BuildConfig::Load(o.assets / "build.json");
+    engine(o);
+  }
+  ~FixtureAssetsTest() override { Keeper::instance = nullptr; }
+};
 
 }  // namespace pourly::testing

@@ -13,18 +13,7 @@ namespace {
 using testing::Keeper;
 using testing::Probe;
 
-class SceneFileTest : public testing::EngineTest {
- protected:
-  SceneFileTest() {
-    testing::RegisterProbeTypes();
-    Keeper::instance = nullptr;
-    EngineOptions o;
-    o.assets = std::string(POURLY_FIXTURES_DIR) + "/assets";
-    o.build = BuildConfig::Load(o.assets / "build.json");
-    engine(o);
-  }
-  ~SceneFileTest() override { Keeper::instance = nullptr; }
-};
+using SceneFileTest = testing::FixtureAssetsTest;
 
 TEST_F(SceneFileTest, ReadsObjectsFieldsAndReferences) {
   engine().LoadSceneNow("Level");

@@ -10,18 +10,7 @@ namespace {
 using testing::Keeper;
 using testing::Probe;
 
-class SceneLoadTest : public testing::EngineTest {
- protected:
-  SceneLoadTest() {
-    testing::RegisterProbeTypes();
-    Keeper::instance = nullptr;
-    EngineOptions o;
-    o.assets = std::string(POURLY_FIXTURES_DIR) + "/assets";
-    o.build = BuildConfig::Load(o.assets / "build.json");
-    engine(o);
-  }
-  ~SceneLoadTest() override { Keeper::instance = nullptr; }
-};
+using SceneLoadTest = testing::FixtureAssetsTest;
 
 TEST_F(SceneLoadTest, LoadsAtTheEndOfTheFrameByNameOrIndex) {
   engine().LoadSceneNow("Menu");
