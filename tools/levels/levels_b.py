@@ -252,6 +252,19 @@ def level26():
     return lv, Solution([[(-2.8, 0.3), (-2.75, -0.4), (0.75, -0.9)]])
 
 
+def level27():
+    lv = k.Level("A lava jet shoots across under the tap and turns the falling water into gas "
+                 "before it reaches the glass; a line stood on the shelf and leant on the peg "
+                 "stops the jet at its spout and lets the lava drain into the fire.")
+    lv.add(k.tap(-0.6, 3.8))
+    lv.add(k.lava_tap(-4.05, 0.35, force=(220, 0)))
+    lv.add(k.plank("Shelf", -3.45, -0.55, 1.4), k.peg("Peg", -2.85, 1.45, radius=0.2))
+    lv.add(k.hot_plate("Hot Plate Left", -3.3, -6.85, 2.2),
+           k.hot_plate("Hot Plate Right", 2.8, -6.85, 3.0))
+    lv.add(k.glass(-0.6))
+    return lv, Solution([[(-3.7, 0.15), (-3.4, 2.05)]])
+
+
 LEVELS = {n: globals()['level%d' % n] for n in range(18, 31) if 'level%d' % n in globals()}
 
 
