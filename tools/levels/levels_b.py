@@ -265,6 +265,24 @@ def level27():
     return lv, Solution([[(-3.7, 0.15), (-3.4, 2.05)]])
 
 
+def level28():
+    lv = k.Level("A ram waits under the tap on its track, creeps away, shoots off to the right and "
+                 "comes back from the left wall at speed; a line below the track is knocked away, "
+                 "so the water has to be taken across above it.")
+    lv.add(k.tap(1.7, 3.8))
+    track_y = 0.0
+    lv.add(rail("Track", -4.5, 4.5, track_y - 0.3))
+    ram = k.obj("Ram", position=[1.7, track_y], components=[
+        k.box([0.9, 0.45], friction=0.4),
+        k.sprite("obstacle_block", [0.95, 0.5], order=3, color="#FF9F9F"),
+        k.tan_movement([0.35, 0], [1.1, 0])])
+    lv.add(ram)
+    lv.add(k.hot_plate("Hot Plate", 1.6, -6.85, 5.2))
+    lv.add(k.peg("Peg Right", 2.2, 1.3), k.peg("Peg Left", -2.0, 0.75))
+    lv.add(k.glass(-3.68))
+    return lv, Solution([[(2.6, 2.2), (-2.5, 1.35)]])
+
+
 LEVELS = {n: globals()['level%d' % n] for n in range(18, 31) if 'level%d' % n in globals()}
 
 
