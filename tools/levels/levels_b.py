@@ -283,6 +283,19 @@ def level28():
     return lv, Solution([[(2.6, 2.2), (-2.5, 1.35)]])
 
 
+def level29():
+    lv = k.Level("Three taps over a floor of flames, the middle one pouring lava. One long line "
+                 "over all the pegs catches everything but costs a star; a short line under the "
+                 "right tap alone fills the glass.")
+    lv.add(k.tap(-3.0, 3.8, name="Tap Left"), k.lava_tap(-0.7, 3.8),
+           k.tap(1.5, 3.8, name="Tap Right"))
+    lv.add(k.peg("Peg 1", -3.5, 1.1), k.peg("Peg 2", -1.2, 0.75), k.peg("Peg 3", 1.1, 0.4),
+           k.peg("Peg 4", 2.9, -0.1))
+    lv.add(k.hot_plate("Hot Plate", -1.0, -6.85, 7.0))
+    lv.add(k.glass(3.68))
+    return lv, Solution([[(0.75, 1.15), (3.2, 0.4)]])
+
+
 LEVELS = {n: globals()['level%d' % n] for n in range(18, 31) if 'level%d' % n in globals()}
 
 
