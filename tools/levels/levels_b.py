@@ -296,6 +296,35 @@ def level29():
     return lv, Solution([[(0.75, 1.15), (3.2, 0.4)]])
 
 
+def level30():
+    lv = k.Level("Everything moves: the tap slides on its rail over a breathing flame, and the "
+                 "glass slides down the ice to the wall once the water runs. One gutter above the "
+                 "flame takes the whole sweep to where the glass ends up.")
+    tap = k.tap(-1.5, 3.8)
+    tap["components"].append(k.movement([0.9, 0], [1.5, 0]))
+    lv.add(rail("Rail", -2.9, 0.3, 4.45), tap)
+    lv.add(k.post("Flame Post", -1.5, -1.9, 2.6),
+           k.heat(-1.5, -0.35, size=1.1, name="Breathing Heat",
+                  behaviours=[k.pulse([0.5, 0.5], [2.4, 2.4])]))
+    lv.add(k.hot_plate("Hot Plate", -2.5, -6.85, 4.0))
+    angle = -10.0
+    top = (-0.6, -3.3)
+    length = 5.3
+    a = math.radians(angle)
+    cx = top[0] + length / 2 * math.cos(a) + 0.15 * math.sin(a)
+    cy = top[1] + length / 2 * math.sin(a) - 0.15 * math.cos(a)
+    ice = k.plank("Ice", cx, cy, length, rotation=angle, friction=0.0)
+    ice["components"][1]["color"] = "#BFE8FF"
+    lv.add(ice)
+    along = 1.0
+    gx = top[0] + along * math.cos(a) + k.GLASS_BOTTOM * math.sin(a)
+    gy = top[1] + along * math.sin(a) - k.GLASS_BOTTOM * math.cos(a)
+    lv.add(k.glass(gx, gy, rotation=angle, linearDrag=0.5, freezeRotation=True))
+    lv.add(k.peg("Peg Left", -2.6, 0.9), k.peg("Peg Right", 1.85, -0.25))
+    lv.add(k.post("Backboard", 3.55, 0.6, 2.0))
+    return lv, Solution([[(-2.9, 1.7), (2.45, 0.4)]])
+
+
 LEVELS = {n: globals()['level%d' % n] for n in range(18, 31) if 'level%d' % n in globals()}
 
 
