@@ -5,7 +5,8 @@ ink gets tight.
     python3 tools/levels/levels_b.py 20 23      # only some
     python3 tools/levels/levels_b.py --assets DIR 20   # into another copy of assets/
 
-Each level function returns (Level, replay). The replay follows the level's hint stroke.
+Each level function returns (Level, Solution); the solution's first stroke is also the
+level's hint drawing, so the hint is a stroke that is known to win when drawn by hand.
 """
 
 import json
@@ -19,22 +20,9 @@ import levelkit as k  # noqa: E402
 # ---- pieces these levels share -------------------------------------------------
 
 
-def frozen_body(**extra):
-    """An "Obstacle" body that keeps its place and angle once the physics starts, so only
-    its movement behaviour moves it."""
-    return k.body(frozen=True, **extra)
-
-
 def pivot_body(mass=None, **extra):
     """An "Obstacle" body pinned at its origin and free to turn: a seesaw or a flap."""
     return k.body(mass=mass, freeze_x=True, freeze_y=True, **extra)
-
-
-def pole(name, x, y, height, behaviours=None, tag=None, rigidbody=None):
-    """An upright plank; symmetric about its long axis, so a spin about y (Rotate) turns its
-    picture without changing what it blocks."""
-    return k.plank(name, x, y, height, rotation=90, tag=tag, rigidbody=rigidbody,
-                   behaviours=behaviours)
 
 
 def glow(name, x, y, width, height, color="#FF6B2CA0"):
@@ -43,24 +31,9 @@ def glow(name, x, y, width, height, color="#FF6B2CA0"):
         k.sprite("panel", [width, height], order=0, color=color)])
 
 
-def write(n, level_obj, rep, assets=None):
-    """Writes scene N and its replay, into the repository or into another assets folder."""
-    if assets is None:
-        return k.write_level(n, level_obj, rep)
-    data = level_obj.to_json()
-    with open(os.path.join(assets, "scenes", "%s.json" % n), "w") as out:
-        json.dump(data, out, indent=1)
-        out.write("\n")
-    k.write_replay(os.path.join(assets, "solutions", "%s.json" % n), rep)
-    return data
-
-
-# ---- the levels ----------------------------------------------------------------
-# Each level function returns (Level, Solution). A Solution lists the strokes of the
-# winning replay (world points) and how many idle frames come before each.
-
-
 class Solution:
+    """The strokes of a winning replay (world points) and the idle frames before each."""
+
     def __init__(self, strokes, waits=None, step=0.2):
         self.strokes = [list(s) for s in strokes]
         self.waits = list(waits or [0] * len(self.strokes))
@@ -81,6 +54,21 @@ class Solution:
                 parts.append(k.idle(wait))
             parts.append(k.stroke(pts, self.step))
         return k.replay(*parts)
+
+
+def write(n, level_obj, rep, assets=None):
+    """Writes scene N and its replay, into the repository or into another assets folder."""
+    if assets is None:
+        return k.write_level(n, level_obj, rep)
+    data = level_obj.to_json()
+    with open(os.path.join(assets, "scenes", "%s.json" % n), "w") as out:
+        json.dump(data, out, indent=1)
+        out.write("\n")
+    k.write_replay(os.path.join(assets, "solutions", "%s.json" % n), rep)
+    return data
+
+
+# ---- the levels ----------------------------------------------------------------
 
 
 def level18():
@@ -197,30 +185,40 @@ def level23():
     return lv, Solution([[(1.45, -0.8), (-3.3, -2.0)]])
 
 
-def on_slope(x0, y0, angle_deg, along, above=0.0):
-    """The point `along` units down a slope's surface from (x0, y0) (down and to the left for
-    a positive angle), lifted `above` units off it."""
-    a = math.radians(angle_deg)
-    return (x0 - along * math.cos(a) - above * math.sin(a),
-            y0 - along * math.sin(a) + above * math.cos(a))
+def on_slope(top, tilt, downhill, along, above=0.0):
+    """The point `along` units down a slope from its upper end `top` (a point on its surface),
+    lifted `above` units off the surface. The slope falls by `tilt` degrees towards the left
+    (downhill -1) or the right (downhill +1)."""
+    a = math.radians(tilt)
+    return (top[0] + along * downhill * math.cos(a) + above * downhill * math.sin(a),
+            top[1] - along * math.sin(a) + above * math.cos(a))
+
+
+def ice_slope(top, tilt, downhill, length):
+    """A frictionless plank whose surface runs from `top` down the slope; tinted pale blue."""
+    cx, cy = on_slope(top, tilt, downhill, length / 2, above=-0.15)
+    ice = k.plank("Ice", cx, cy, length, rotation=-downhill * tilt, friction=0.0)
+    ice["components"][1]["color"] = "#BFE8FF"
+    return ice
+
+
+def glass_on_slope(top, tilt, downhill, along):
+    """The glass standing on an ice slope, tilted with it. It slides once the physics starts;
+    a little drag keeps it from racing, and it keeps its tilt so that it cannot topple."""
+    gx, gy = on_slope(top, tilt, downhill, along, above=-k.GLASS_BOTTOM)
+    return k.glass(gx, gy, rotation=-downhill * tilt, linearDrag=0.5, freezeRotation=True)
 
 
 def level24():
     lv = k.Level("The glass waits under the tap on an icy slope; once the water runs it slides "
                  "down to the stop. A line takes the water to where it ends up.")
-    angle = 12.0
-    top = (4.5, -2.6)  # the slope's upper end, on its surface
-    length = 6.4
-    cx, cy = on_slope(top[0], top[1], angle, length / 2, above=-0.15)
-    ice = k.plank("Ice", cx, cy, length, rotation=angle, friction=0.0)
-    ice["components"][1]["color"] = "#BFE8FF"  # pale blue: slippery
-    lv.add(ice)
-    sx, sy = on_slope(top[0], top[1], angle, length - 0.15, above=0.3)
-    lv.add(k.plank("Stop", sx, sy, 0.6, rotation=angle + 90))
+    top, tilt, length = (4.5, -2.6), 12.0, 6.4
+    lv.add(ice_slope(top, tilt, -1, length))
+    sx, sy = on_slope(top, tilt, -1, length - 0.15, above=0.3)
+    lv.add(k.plank("Stop", sx, sy, 0.6, rotation=tilt + 90))
     lv.add(k.post("Backboard", -1.4, 0.45, 2.1))
-    gx, gy = on_slope(top[0], top[1], angle, 1.0, above=-k.GLASS_BOTTOM)
-    lv.add(k.glass(gx, gy, rotation=angle, linearDrag=0.5, freezeRotation=True))
-    lv.add(k.tap(gx - 0.1, 3.8))
+    glass = glass_on_slope(top, tilt, -1, 1.0)
+    lv.add(glass, k.tap(glass["position"][0] - 0.1, 3.8))
     lv.add(k.peg("Peg Right", 3.45, 0.85), k.peg("Peg Left", -0.2, -0.1))
     return lv, Solution([[(3.8, 1.75), (-0.65, 0.55)]])
 
@@ -307,19 +305,8 @@ def level30():
            k.heat(-1.5, -0.35, size=1.1, name="Breathing Heat",
                   behaviours=[k.pulse([0.5, 0.5], [2.4, 2.4])]))
     lv.add(k.hot_plate("Hot Plate", -2.5, -6.85, 4.0))
-    angle = -10.0
-    top = (-0.6, -3.3)
-    length = 5.3
-    a = math.radians(angle)
-    cx = top[0] + length / 2 * math.cos(a) + 0.15 * math.sin(a)
-    cy = top[1] + length / 2 * math.sin(a) - 0.15 * math.cos(a)
-    ice = k.plank("Ice", cx, cy, length, rotation=angle, friction=0.0)
-    ice["components"][1]["color"] = "#BFE8FF"
-    lv.add(ice)
-    along = 1.0
-    gx = top[0] + along * math.cos(a) + k.GLASS_BOTTOM * math.sin(a)
-    gy = top[1] + along * math.sin(a) - k.GLASS_BOTTOM * math.cos(a)
-    lv.add(k.glass(gx, gy, rotation=angle, linearDrag=0.5, freezeRotation=True))
+    top, tilt = (-0.6, -3.3), 10.0
+    lv.add(ice_slope(top, tilt, 1, 5.3), glass_on_slope(top, tilt, 1, 1.0))
     lv.add(k.peg("Peg Left", -2.6, 0.9), k.peg("Peg Right", 1.85, -0.25))
     lv.add(k.post("Backboard", 3.55, 0.6, 2.0))
     return lv, Solution([[(-2.9, 1.7), (2.45, 0.4)]])
