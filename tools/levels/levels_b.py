@@ -72,14 +72,17 @@ def write(n, level_obj, rep, assets=None):
 
 
 def level18():
-    lv = k.Level("Two taps pour over two flames; one long ramp from the ledge to the peg "
-                 "catches both streams and takes them to the glass.")
-    lv.add(k.tap(-2.6, 3.8, name="Tap Left"), k.tap(-0.6, 3.8, name="Tap Right"))
-    lv.add(k.plank("Ledge", -3.8, 1.45, 1.4), k.peg("Peg", 0.9, 0.3))
-    lv.add(k.heat(-2.6, -6.55, name="Heat Left"), k.heat(-0.6, -6.55, name="Heat Right"))
-    lv.add(k.glass(3.68))
-    pts = [(-3.5, 2.2), (1.3, 0.95)]
-    return lv, Solution([pts])
+    lv = k.Level("A loose lid lies across the glass and the water runs off it onto the flames; a "
+                 "short line dropped on the lid's overhanging end tips it off.")
+    gx = 0.6
+    lv.add(k.tap(gx - 0.3, 3.8))
+    rim = k.glass_y_on(k.GROUND_TOP) + k.GLASS_RIM
+    lv.add(k.glass(gx), k.chocks(gx))
+    lv.add(k.plank("Lid", gx + 0.25, rim + 0.15, 2.2, tag="Obstacle",
+                   rigidbody=k.body(mass=2)))
+    lv.add(k.hot_plate("Hot Plate Left", -2.5, -6.85, 3.6),
+           k.hot_plate("Hot Plate Right", 3.4, -6.85, 1.8))
+    return lv, Solution([[(gx + 1.0, rim + 0.85), (gx + 1.45, rim + 0.85)]])
 
 
 def carousel(name, x, y, reach, height, bumper=0.32, axle_top=0.6):
