@@ -213,8 +213,9 @@ def glass_on_slope(top, tilt, downhill, along):
 
 
 def level24():
-    lv = k.Level("The glass waits under the tap on an icy slope; once the water runs it slides "
-                 "down to the stop. A line takes the water to where it ends up.")
+    lv = k.Level("The glass waits right under the tap on an icy slope, as if the level were "
+                 "solved; once the water runs it slides away down to the stop. A line above the "
+                 "slope takes the water to where it ends up.")
     top, tilt, length = (4.5, -2.6), 12.0, 6.4
     lv.add(ice_slope(top, tilt, -1, length))
     sx, sy = on_slope(top, tilt, -1, length - 0.15, above=0.3)
@@ -254,16 +255,15 @@ def level26():
 
 
 def level27():
-    lv = k.Level("A lava jet shoots across under the tap and turns the falling water into gas "
-                 "before it reaches the glass; a line stood on the shelf and leant on the peg "
-                 "stops the jet at its spout and lets the lava drain into the fire.")
-    lv.add(k.tap(-0.6, 3.8))
-    lv.add(k.lava_tap(-4.05, 0.35, force=(220, 0)))
-    lv.add(k.plank("Shelf", -3.45, -0.55, 1.4), k.peg("Peg", -2.85, 1.45, radius=0.2))
-    lv.add(k.hot_plate("Hot Plate Left", -3.3, -6.85, 2.2),
-           k.hot_plate("Hot Plate Right", 2.8, -6.85, 3.0))
-    lv.add(k.glass(-0.6))
-    return lv, Solution([[(-3.7, 0.15), (-3.4, 2.05)]])
+    lv = k.Level("The water lands right of the seesaw's pin and would tip it towards the glass, "
+                 "but lava pours onto the left arm: its weight tips the seesaw back and it turns "
+                 "the water into gas. A short line on the pegs sends the lava off past the end.")
+    lv.add(k.tap(0.6, 3.8), k.lava_tap(-1.6, 2.9, force=(0, -150)))
+    lv.add(seesaw("Seesaw", 0.0, 0.0, 5.0, stop_drop=1.0))
+    lv.add(k.peg("Peg Right", -0.9, 2.0), k.peg("Peg Left", -3.0, 0.95))
+    lv.add(k.hot_plate("Hot Plate", -3.1, -6.85, 2.6))
+    lv.add(k.glass(3.68))
+    return lv, Solution([[(-0.55, 2.85), (-3.4, 1.6)]])
 
 
 def level28():
