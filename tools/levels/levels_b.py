@@ -4,15 +4,22 @@ ink gets tight.
     python3 tools/levels/levels_b.py            # writes all of them
     python3 tools/levels/levels_b.py 20 23      # only some
     python3 tools/levels/levels_b.py --assets DIR 20   # into another copy of assets/
+    python3 tools/levels/levels_b.py --shake build/pourly 20   # the hand test (below)
 
 Each level function returns (Level, Solution); the solution's first stroke is also the
 level's hint drawing, so the hint is a stroke that is known to win when drawn by hand.
+`--shake PROGRAM` checks that claim: it runs the written levels with the solution moved a
+quarter unit each way and started a second later, as a player's hand would, and prints how
+many of those runs win and the fewest drops counted.
 """
 
+import itertools
 import json
 import math
 import os
+import subprocess
 import sys
+import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import levelkit as k  # noqa: E402
@@ -26,7 +33,7 @@ def pivot_body(mass=None, **extra):
 
 
 def glow(name, x, y, width, height, color="#FF6B2CA0"):
-    """A warm translucent glow drawn over a lava pool, so the pool reads as hot."""
+    """A warm glow drawn behind a lava pool, so the pool reads as hot."""
     return k.obj(name, position=[x, y], components=[
         k.sprite("panel", [width, height], order=0, color=color)])
 
@@ -318,16 +325,48 @@ def level30():
 LEVELS = {n: globals()['level%d' % n] for n in range(18, 31) if 'level%d' % n in globals()}
 
 
+def shake(program, n, sol, assets=None, reach=0.25, delays=(0, 60)):
+    """Runs level n with the solution shifted by -reach, 0, +reach on each axis and started
+    after each delay; returns (wins, runs, fewest counted)."""
+    wins, runs, fewest = 0, 0, None
+    with tempfile.TemporaryDirectory() as tmp:
+        path = os.path.join(tmp, "replay.json")
+        for dx, dy, delay in itertools.product((-reach, 0, reach), (-reach, 0, reach), delays):
+            k.write_replay(path, sol.shifted(dx, dy, delay).replay())
+            cmd = [program, "--headless", "--scene", str(n), "--replay", path,
+                   "--data-dir", tmp]
+            if assets:
+                cmd += ["--assets", assets]
+            try:
+                done = subprocess.run(cmd, capture_output=True, text=True)
+            except OSError as e:
+                sys.exit("levels_b.py: cannot run %s: %s" % (program, e.strerror))
+            lines = done.stdout.strip().splitlines()
+            if done.returncode != 0 or not lines:
+                sys.exit("levels_b.py: %s failed on level %d: %s" % (
+                    program, n, done.stderr.strip().splitlines()[-1:]))
+            summary = json.loads(lines[-1])
+            runs += 1
+            wins += summary.get("result") == "won"
+            counted = summary.get("counted", 0)
+            fewest = counted if fewest is None else min(fewest, counted)
+    return wins, runs, fewest
+
+
 def main(argv):
     assets = None
+    program = None
     wanted = []
     args = list(argv)
     while args:
         a = args.pop(0)
-        if a == "--assets":
+        if a in ("--assets", "--shake"):
             if not args:
-                sys.exit("levels_b.py: --assets needs a folder")
-            assets = args.pop(0)
+                sys.exit("levels_b.py: %s needs a value" % a)
+            if a == "--assets":
+                assets = args.pop(0)
+            else:
+                program = args.pop(0)
         elif a.isdigit() and int(a) in LEVELS:
             wanted.append(int(a))
         else:
@@ -337,6 +376,11 @@ def main(argv):
         if lvl.hint_points is None:
             lvl.set_hint(sol.strokes[0])
         rep = sol.replay()
+        if program:
+            wins, runs, fewest = shake(program, n, sol, assets)
+            print("level %d: %d of %d shaken runs won, fewest counted %d" % (
+                n, wins, runs, fewest))
+            continue
         write(n, lvl, rep, assets)
         print("level %d: %.2f units of travel, %d%% ink, %d stars by the pen" % (
             n, k.travel(rep), math.floor(k.ink_left(rep) * 100), k.stars_for(rep)))
