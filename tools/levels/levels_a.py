@@ -85,7 +85,7 @@ def cup():
 
 @level(6)
 def circling_bumper():
-    L = lk.Level("A moving bumper: a bumper circles over the middle; the ramp to the glass has "
+    L = lk.Level("A moving bumper: a spinning bumper circles over the middle; the ramp to the glass has "
                  "to pass below its round path.")
     frozen = lk.body(frozen=True, mass=50)
     ramp = [(-3.05, -0.4), (2.05, -2.9)]
@@ -95,7 +95,7 @@ def circling_bumper():
           lk.peg("Peg Left", *lk.under(*ramp, -2.3, gap=PEG_GAP)),
           lk.peg("Peg Right", *lk.under(*ramp, 1.35, gap=PEG_GAP)),
           lk.peg("Bumper", 0.2, 0.3, radius=0.45, tag="Obstacle", rigidbody=frozen,
-                 behaviours=[lk.movement([1.3, 1.3], [1.6, 1.6], circular=True)]))
+                 behaviours=[lk.movement([1.3, 1.3], [1.6, 1.6], circular=True), lk.rotate()]))
     return L, [ramp]
 
 
