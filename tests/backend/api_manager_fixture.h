@@ -49,6 +49,7 @@ class ScriptedDevice : public Device {
   std::shared_ptr<const BuildVersionClass> OpenBuildVersion() override {
     return std::make_shared<ScriptedBuildVersion>();
   }
+  std::shared_ptr<AudioService> OpenAudioService() override { return nullptr; }
   std::string VersionName() override { return "1.0.3"; }
   void RequestAdvertisingIdentifier(AdvertisingIdReply reply) override { reply(answer_); }
 

@@ -1,5 +1,6 @@
 #include "platform/device/desktop_device.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "platform/device/advertising_id_file.h"
@@ -32,7 +33,26 @@ class DesktopBuildVersion : public BuildVersionClass {
   std::vector<std::filesystem::path> osReleaseFiles_;
 };
 
+class DesktopAudioService : public AudioService {
+ public:
+  static constexpr int kMusic = 3;  // the stream number Android gives media playback
+  static constexpr int kMaxLevel = 15;
+
+  int StreamMusic() const override { return kMusic; }
+  int GetStreamVolume(int) const override { return level_; }
+  int GetStreamMaxVolume(int) const override { return kMaxLevel; }
+  void SetStreamVolume(int, int index, int) override { level_ = std::clamp(index, 0, kMaxLevel); }
+
+ private:
+  int level_ = 10;
+};
+
 }  // namespace
+
+std::shared_ptr<AudioService> DesktopDevice::OpenAudioService() {
+  if (!audio_) audio_ = std::make_shared<DesktopAudioService>();
+  return audio_;
+}
 
 DesktopDevice::DesktopDevice(DesktopDeviceOptions options) : options_(std::move(options)) {}
 

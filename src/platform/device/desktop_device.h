@@ -30,6 +30,8 @@ class DesktopDevice : public Device {
   explicit DesktopDevice(DesktopDeviceOptions options = {});
 
   std::shared_ptr<const BuildVersionClass> OpenBuildVersion() override;
+  // A media volume of 16 levels (0 to 15), starting at 10.
+  std::shared_ptr<AudioService> OpenAudioService() override;
   std::string VersionName() override { return options_.versionName; }
   // Answers at once; the identifier is read or made on the first request.
   void RequestAdvertisingIdentifier(AdvertisingIdReply reply) override;
@@ -37,6 +39,7 @@ class DesktopDevice : public Device {
  private:
   DesktopDeviceOptions options_;
   std::optional<std::string> advertisingId_;
+  std::shared_ptr<AudioService> audio_;
 };
 
 }  // namespace pourly

@@ -22,6 +22,20 @@ class BuildVersionClass {
   virtual int GetStaticIntField(std::string_view name) const = 0;
 };
 
+// The media-volume side of android.media.AudioManager: levels of one audio stream, 0 to the
+// stream's maximum. An Android build answers through the Java bridge; the desktop keeps
+// its own media volume (desktop_device.h).
+class AudioService {
+ public:
+  virtual ~AudioService() = default;
+  // AudioManager.STREAM_MUSIC: the stream of media playback.
+  virtual int StreamMusic() const = 0;
+  virtual int GetStreamVolume(int stream) const = 0;
+  virtual int GetStreamMaxVolume(int stream) const = 0;
+  // `flags` 1 asks the platform to show its volume panel.
+  virtual void SetStreamVolume(int stream, int index, int flags) = 0;
+};
+
 // The answer to the advertising-identifier request.
 struct AdvertisingIdAnswer {
   std::string advertisingId;  // may be empty
@@ -36,6 +50,8 @@ class Device {
   virtual ~Device() = default;
   // A handle of android.os.Build$VERSION.
   virtual std::shared_ptr<const BuildVersionClass> OpenBuildVersion() = 0;
+  // The audio service of the application's context, or none when it cannot be obtained.
+  virtual std::shared_ptr<AudioService> OpenAudioService() = 0;
   // The package's version name ("1.0.3").
   virtual std::string VersionName() = 0;
   // Asks for the advertising identifier. `reply` runs once, on the main thread (a platform
