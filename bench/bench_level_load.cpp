@@ -2,7 +2,7 @@
 // objects from the templates, waking them. Run: build/bench/bench_level_load
 #include <benchmark/benchmark.h>
 
-#include "game/game.h"
+#include "app/game_hooks.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/store/key_value_store.h"

@@ -12,7 +12,7 @@
 #include <random>
 #include <vector>
 
-#include "game/game.h"
+#include "app/game_hooks.h"
 #include "level/dynamic_particle.h"
 #include "platform/core/behaviour.h"
 #include "platform/core/engine.h"

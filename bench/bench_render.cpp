@@ -16,7 +16,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "game/game.h"
+#include "app/game_hooks.h"
 #include "platform/core/log.h"
 #include "platform/host/game_session.h"
 #include "platform/host/replay.h"
@@ -32,6 +32,11 @@ using Clock = std::chrono::steady_clock;
 double Ms(Clock::time_point a, Clock::time_point b) {
   return std::chrono::duration<double, std::milli>(b - a).count();
 }
+
+// One measured frame and the drops on screen in it.
+struct BenchFrame : FrameTimes {
+  int particles = 0;
+};
 
 int Particles(Engine& e) {
   return static_cast<int>(e.FindGameObjectsWithTag("DynamicParticle").size() +
@@ -62,10 +67,10 @@ void BM_Pour(benchmark::State& state) {
   HostOptions options;
   options.scene = "sandbox";
   options.dataDir = std::filesystem::temp_directory_path() / "pourly-bench-render";
-  GameHooks hooks{RegisterGameTypes, AddGameSummary, GameStopAfterFrames};
+  GameHooks hooks = PourlyGameHooks();
   Replay replay = Replay::Load(options.assets / "solutions" / "sandbox.json");
 
-  std::vector<FrameTimes> frames;
+  std::vector<BenchFrame> frames;
   for (auto _ : state) {
     frames.clear();
     GameSession session(options, hooks);
@@ -85,7 +90,7 @@ void BM_Pour(benchmark::State& state) {
       while (SDL_PollEvent(&e)) {
       }
       replay.Apply(f, engine.input());
-      FrameTimes t;
+      BenchFrame t;
       auto t0 = Clock::now();
       engine.Frame(1.0 / 60.0);
       auto t1 = Clock::now();

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "game/game.h"
-#include "platform/host/check_levels.h"
+#include "app/check_levels.h"
+#include "app/game_hooks.h"
 #include "platform/host/flags.h"
 #include "platform/host/headless_host.h"
 #include "platform/host/window_host.h"
@@ -23,7 +23,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   HostOptions options = flags.options;
-  GameHooks hooks{RegisterGameTypes, AddGameSummary, GameStopAfterFrames};
+  const GameHooks hooks = PourlyGameHooks();
   if (options.checkLevels) return CheckLevels(options, hooks, std::cout, std::cerr);
   if (!options.headless) {
     try {

@@ -1,6 +1,6 @@
 #include <cmath>
 
-#include "game/game.h"
+#include "level/level_registration.h"
 #include "level/dynamic_particle.h"
 #include "level/game_manager.h"
 #include "level/particle_generator.h"

@@ -1,4 +1,4 @@
-#include "game/game.h"
+#include "progress/progress_registration.h"
 #include "progress/level_outcome.h"
 
 namespace pourly {

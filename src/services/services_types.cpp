@@ -1,8 +1,7 @@
-#include "game/game.h"
+#include "services/services_registration.h"
 
 namespace pourly {
 
-// Registers this folder's behaviours under their scene-file names.
 void RegisterServicesTypes() {}
 
 }  // namespace pourly

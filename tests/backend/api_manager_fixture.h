@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "backend/api_manager.h"
-#include "game/game.h"
+#include "app/game_hooks.h"
 #include "platform/core/log.h"
 #include "platform/device/device_layer.h"
 #include "platform/net/http_client.h"

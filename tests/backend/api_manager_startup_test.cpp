@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "api_manager_fixture.h"
-#include "platform/host/embedded_backend.h"
+#include "app/game_services.h"
 #include "platform/store/player_prefs.h"
 
 namespace pourly::testing {

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "game/game.h"
+#include "app/game_hooks.h"
 #include "leaderboard/check_score_eligibility.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"

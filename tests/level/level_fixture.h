@@ -2,7 +2,7 @@
 // The level's behaviour tests: an engine with the game's types registered.
 #include <filesystem>
 
-#include "game/game.h"
+#include "app/game_hooks.h"
 #include "support/engine_fixture.h"
 
 namespace pourly::testing {

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "game/game.h"
+#include "app/game_hooks.h"
 #include "level/dynamic_particle.h"
 #include "level/game_manager.h"
 #include "level_fixture.h"

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "game/game.h"
+#include "app/game_hooks.h"
 #include "leaderboard/check_score_eligibility.h"
 #include "platform/core/describe.h"
 #include "progress/optional_operations.h"

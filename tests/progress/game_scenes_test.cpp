@@ -2,7 +2,7 @@
 // the main menu through the level select into the levels, wins, goes on, loses and retries.
 #include <gtest/gtest.h>
 
-#include "game/game.h"
+#include "app/game_hooks.h"
 #include "leaderboard/check_score_eligibility.h"
 #include "level/glass_fill.h"
 #include "platform/core/log.h"

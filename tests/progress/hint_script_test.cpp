@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "game/game.h"
+#include "app/game_hooks.h"
 #include "platform/render/line_renderer.h"
 #include "support/engine_fixture.h"
 

@@ -4,7 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "game/game.h"
+#include "app/game_hooks.h"
+#include "progress/progress_registration.h"
 #include "platform/core/time.h"
 #include "progress/temp_assets.h"
 #include "support/engine_fixture.h"

@@ -2,7 +2,7 @@
 // the numbering, the Delete key, and the level title of a level scene.
 #include <gtest/gtest.h>
 
-#include "game/game.h"
+#include "app/game_hooks.h"
 #include "platform/store/player_prefs.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text.h"

@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -79,11 +80,13 @@ TEST_F(IdentityRoutesTest, LogHasOneLinePerRequestAndNoIdentifiers) {
   ASSERT_TRUE(client_->Get("/a%0Afake line"));
   server_->Stop();  // every line is written once the server has stopped
   const auto lines = LogLines();
-  ASSERT_EQ(lines.size(), 4u);
-  EXPECT_EQ(lines[0], "pourly-server: POST /store-device-id 200 127.0.0.1");
-  EXPECT_EQ(lines[1], "pourly-server: GET /ipAddress 200 127.0.0.1");
-  EXPECT_EQ(lines[2], "pourly-server: GET /vast/regular 404 127.0.0.1");
-  EXPECT_EQ(lines[3], "pourly-server: GET /a\\x0afake line 404 127.0.0.1");
+  // A line is written after its reply, so requests on separate connections may log in
+  // either order.
+  EXPECT_THAT(lines, ::testing::UnorderedElementsAre(
+                         "pourly-server: POST /store-device-id 200 127.0.0.1",
+                         "pourly-server: GET /ipAddress 200 127.0.0.1",
+                         "pourly-server: GET /vast/regular 404 127.0.0.1",
+                         "pourly-server: GET /a\\x0afake line 404 127.0.0.1"));
   for (const auto& line : lines) EXPECT_EQ(line.find("38400000"), std::string::npos) << line;
 }
 

@@ -545,7 +545,14 @@ def solution_path(n):
 
 
 def write_replay(path, rep):
-    lines = ['{"screen": {"width": %d, "height": %d}, "frames": [' % (
+    """Writes a replay; the stars it promises (its "expect" member, read by
+    pourly --check-levels) come from rep or are kept from the file it replaces."""
+    expect = rep.get("expect")
+    if expect is None and os.path.exists(path):
+        with open(path) as old:
+            expect = json.load(old).get("expect")
+    head = '{"expect": %s, ' % json.dumps(expect) if expect else "{"
+    lines = [head + '"screen": {"width": %d, "height": %d}, "frames": [' % (
         rep["screen"]["width"], rep["screen"]["height"])]
     body_lines = [json.dumps(f) for f in rep["frames"]]
     lines.append(",\n".join(body_lines))

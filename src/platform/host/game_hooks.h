@@ -1,19 +1,37 @@
 #pragma once
 // What a host needs of the game, handed in by the program so that the engine
-// never depends on game code: its types, its summary fields, and when a
-// headless run may stop early.
+// never depends on game code: its types, its summary fields, when a headless
+// run may stop early, the services a run keeps, and the counts the window's
+// frame overlay shows.
 #include <functional>
+#include <memory>
 #include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
+#include "platform/core/engine.h"
+#include "platform/host/host_options.h"
 #include "platform/host/summary.h"
 
 namespace pourly {
+
+// What a run keeps besides its engine (the HTTP client, a server of its own...). It is
+// made after the engine and its store, and destroyed after the engine.
+class RunServices {
+ public:
+  virtual ~RunServices() = default;
+};
 
 struct GameHooks {
   std::function<void()> registerTypes;
   std::function<void(SummaryLine&)> addSummary;
   // Frames still to run once the game has reached an end, or none.
   std::function<std::optional<int>()> stopAfterFrames;
+  // Sets up the engine's services for a run; throws with a one-line reason.
+  std::function<std::unique_ptr<RunServices>(const HostOptions&, Engine&)> startServices;
+  // Named counts for the window's frame overlay (F3), read only while it shows.
+  std::function<std::vector<std::pair<std::string, double>>()> overlayCounts;
 };
 
 }  // namespace pourly

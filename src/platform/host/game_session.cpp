@@ -16,7 +16,7 @@ GameSession::GameSession(const HostOptions& options, const GameHooks& hooks)
     auto dir = options.dataDir ? *options.dataDir : DefaultDataDir();
     engine_->SetStore(KeyValueStore::Open(dir / "pourly.db"));
   }
-  services_ = StartServicesForGame(options, *engine_);
+  if (hooks_.startServices) services_ = hooks_.startServices(options, *engine_);
   if (hooks_.registerTypes) hooks_.registerTypes();
 }
 

@@ -5,7 +5,6 @@
 
 #include "platform/core/engine.h"
 #include "platform/host/game_hooks.h"
-#include "platform/host/embedded_backend.h"
 #include "platform/host/host_options.h"
 
 namespace pourly {
@@ -26,7 +25,7 @@ class GameSession {
   HostOptions options_;
   GameHooks hooks_;
   // Outlives the engine: objects going away at the end still reach the HTTP client.
-  std::unique_ptr<GameServices> services_;
+  std::unique_ptr<RunServices> services_;
   std::unique_ptr<Engine> engine_;
 };
 

@@ -27,7 +27,6 @@ double Percentile(std::vector<double> samples, double fraction) {
 void FrameStats::Add(const FrameTimes& t) {
   recent_.push_back(t);
   if (recent_.size() > kRecentFrames) recent_.pop_front();
-  if (keepAll_) all_.push_back(t);
 }
 
 FrameTimes FrameStats::Average() const {
@@ -42,14 +41,17 @@ FrameTimes FrameStats::Average() const {
   a.updateMs /= n;
   a.physicsMs /= n;
   a.renderMs /= n;
-  a.particles = recent_.back().particles;
+  a.counts = recent_.back().counts;
   return a;
 }
 
 std::vector<std::string> FrameStats::OverlayLines() const {
   FrameTimes a = Average();
-  return {Format("frame %.1f ms (update %.1f, render %.1f)", a.totalMs(), a.updateMs, a.renderMs),
-          Format("physics %.1f ms", a.physicsMs), Format("particles %.0f", a.particles)};
+  std::vector<std::string> lines = {
+      Format("frame %.1f ms (update %.1f, render %.1f)", a.totalMs(), a.updateMs, a.renderMs),
+      Format("physics %.1f ms", a.physicsMs)};
+  for (const auto& [name, value] : a.counts) lines.push_back(name + Format(" %.0f", value));
+  return lines;
 }
 
 }  // namespace pourly

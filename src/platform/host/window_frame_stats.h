@@ -3,6 +3,7 @@
 // last second) and the median and 99th percentile over a whole measured run.
 #include <deque>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace pourly {
@@ -11,7 +12,8 @@ struct FrameTimes {
   double updateMs = 0;   // Engine::Frame, physics included
   double physicsMs = 0;  // the fixed steps alone
   double renderMs = 0;   // drawing and handing the frame to SDL
-  int particles = 0;
+  // What the game counts for the overlay (its hook), latest frame: ("particles", 540).
+  std::vector<std::pair<std::string, double>> counts;
   double totalMs() const { return updateMs + renderMs; }
 };
 
@@ -26,13 +28,9 @@ class FrameStats {
   // "frame 4.1 ms (update 2.0, render 2.1)", "physics 1.2 ms", "particles 540".
   std::vector<std::string> OverlayLines() const;
 
-  const std::vector<FrameTimes>& all() const { return all_; }
-  void KeepAll(bool keep) { keepAll_ = keep; }
 
  private:
   std::deque<FrameTimes> recent_;
-  std::vector<FrameTimes> all_;
-  bool keepAll_ = false;
 };
 
 }  // namespace pourly

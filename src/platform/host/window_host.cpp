@@ -31,11 +31,6 @@ double MsSince(Clock::time_point t) {
   return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
 }
 
-int CountParticles(Engine& engine) {
-  return static_cast<int>(engine.FindGameObjectsWithTag("DynamicParticle").size() +
-                          engine.FindGameObjectsWithTag("InGlassWater").size());
-}
-
 class WindowRun {
  public:
   WindowRun(const HostOptions& options, const GameHooks& hooks, std::ostream& out,
@@ -121,7 +116,7 @@ class WindowRun {
       engine.Frame(dt);
       times.updateMs = MsSince(t0);
       times.physicsMs = physicsClock_.TakeMs();
-      if (overlay_) times.particles = CountParticles(engine);
+      if (overlay_ && hooks_.overlayCounts) times.counts = hooks_.overlayCounts();
 
       auto t1 = Clock::now();
       drawer_->Draw(engine, view_);

@@ -15,9 +15,11 @@ namespace pourly {
 
 namespace {
 
+enum class ItemKind { Sprite, Line, Particles };
+
 struct Item {
   int order;
-  int kind;  // 0 sprite, 1 line, 2 particles
+  ItemKind kind;
   Component* component;
 };
 
@@ -33,13 +35,6 @@ bool Outside(const ScreenQuad& q, const Viewport& v) {
   return maxX < v.x || maxY < v.y || minX > v.x + v.width || minY > v.y + v.height;
 }
 
-// Fluid drops (the particle_* sprites) are drawn upright: they are round, and
-// their shine should stay where the light is while the body spins. Upright
-// quads are also what the software renderer copies fastest.
-bool IsDrop(const std::string& sprite) {
-  return sprite.rfind("particle_", 0) == 0;
-}
-
 // The quad turned upright about its centre and scaled by k.
 ScreenQuad Upright(const ScreenQuad& q, float k = 1) {
   Vec2 centre = (q.topLeft + q.bottomRight) * 0.5f;
@@ -47,13 +42,12 @@ ScreenQuad Upright(const ScreenQuad& q, float k = 1) {
   return ScreenQuad::Rect(centre - half, centre + half);
 }
 
-bool IsDropItem(const Item& item) {
-  return item.kind == 0 && IsDrop(static_cast<SpriteRenderer*>(item.component)->sprite.name);
+bool HasHalo(const Item& item) {
+  return item.kind == ItemKind::Sprite && static_cast<SpriteRenderer*>(item.component)->halo;
 }
 
-// Under a run of drops of one sorting order: each drop once more, half again
-// as large and half see-through, so neighbouring drops flow into one body of
-// fluid instead of reading as beads.
+// Under a run of haloed sprites of one sorting order: each once more, half again as large and
+// half see-through.
 constexpr float kHaloScale = 1.5f;
 
 }  // namespace
@@ -83,11 +77,11 @@ void SdlWorldDrawer::Draw(Engine& engine, const ScreenView& view) {
     if (t != spriteType && t != lineType && t != particleType) continue;
     if (!c->enabled()) continue;
     if (t == spriteType)
-      items.push_back({static_cast<SpriteRenderer*>(c)->sortingOrder, 0, c});
+      items.push_back({static_cast<SpriteRenderer*>(c)->sortingOrder, ItemKind::Sprite, c});
     else if (t == lineType)
-      items.push_back({static_cast<LineRenderer*>(c)->sortingOrder, 1, c});
+      items.push_back({static_cast<LineRenderer*>(c)->sortingOrder, ItemKind::Line, c});
     else
-      items.push_back({static_cast<ParticleSystem*>(c)->sortingOrder, 2, c});
+      items.push_back({static_cast<ParticleSystem*>(c)->sortingOrder, ItemKind::Particles, c});
   }
   std::stable_sort(items.begin(), items.end(),
                    [](const Item& a, const Item& b) { return a.order < b.order; });
@@ -101,25 +95,25 @@ void SdlWorldDrawer::Draw(Engine& engine, const ScreenView& view) {
   };
   for (size_t i = 0; i < items.size(); ++i) {
     const Item& item = items[i];
-    bool runStarts = IsDropItem(item) &&
-                     (i == 0 || !IsDropItem(items[i - 1]) || items[i - 1].order != item.order);
+    bool runStarts = HasHalo(item) &&
+                     (i == 0 || !HasHalo(items[i - 1]) || items[i - 1].order != item.order);
     for (size_t j = i;
-         runStarts && j < items.size() && IsDropItem(items[j]) && items[j].order == item.order;
+         runStarts && j < items.size() && HasHalo(items[j]) && items[j].order == item.order;
          ++j) {
       auto* r = static_cast<SpriteRenderer*>(items[j].component);
       ScreenQuad q = Upright(quadOf(*r), kHaloScale);
       if (Outside(q, view.viewport)) continue;
       DrawSprite(batch_, sprites_, SdlSpriteCache::Faded(r->sprite.name), q, ToRgba8(r->color));
     }
-    if (item.kind == 0) {
+    if (item.kind == ItemKind::Sprite) {
       auto* r = static_cast<SpriteRenderer*>(item.component);
       if (r->sprite.empty()) continue;
       ScreenQuad q = quadOf(*r);
-      if (IsDrop(r->sprite.name)) q = Upright(q);
+      if (r->upright) q = Upright(q);
       if (r->flipX) q = q.FlippedX();
       if (Outside(q, view.viewport)) continue;
       DrawSprite(batch_, sprites_, r->sprite.name, q, ToRgba8(r->color));
-    } else if (item.kind == 1) {
+    } else if (item.kind == ItemKind::Line) {
       auto* l = static_cast<LineRenderer*>(item.component);
       if (l->points.empty()) continue;
       Color tint = l->sharedMaterial ? l->sharedMaterial->color() : Color::White();

@@ -10,7 +10,9 @@ void SpriteRenderer::Describe(Describer<SpriteRenderer>& d) {
       .field("color", &SpriteRenderer::color)
       .field("size", &SpriteRenderer::size)
       .field("sortingOrder", &SpriteRenderer::sortingOrder)
-      .field("flipX", &SpriteRenderer::flipX);
+      .field("flipX", &SpriteRenderer::flipX)
+      .field("upright", &SpriteRenderer::upright)
+      .field("halo", &SpriteRenderer::halo);
 }
 
 SpriteRenderer::Corners SpriteRenderer::worldCorners() const {

@@ -21,6 +21,12 @@ class SpriteRenderer : public Component {
   Vec2 size{1, 1};
   int sortingOrder = 0;
   bool flipX = false;
+  // Drawn without the body's rotation: round things whose shine should stay where the light
+  // is while they spin (upright quads are also what the software renderer copies fastest).
+  bool upright = false;
+  // Drawn once more beneath, upright, larger and faded, so that neighbouring sprites of one sorting
+  // order flow into one body (a fluid) instead of reading as beads.
+  bool halo = false;
 
   // The four corners in world units, for drawing and tests: bottom-left,
   // bottom-right, top-right, top-left of the unflipped sprite.

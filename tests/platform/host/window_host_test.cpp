@@ -9,7 +9,7 @@
 #include <optional>
 #include <sstream>
 
-#include "game/game.h"
+#include "app/game_hooks.h"
 #include "platform/host/replay.h"
 
 namespace pourly {
@@ -37,7 +37,7 @@ class WindowHostTest : public ::testing::Test {
     return o;
   }
   int Run(const HostOptions& o) {
-    GameHooks hooks{RegisterGameTypes, AddGameSummary, GameStopAfterFrames};
+    GameHooks hooks = PourlyGameHooks();
     return RunWindowHost(o, hooks, out, err);
   }
   std::ostringstream out, err;

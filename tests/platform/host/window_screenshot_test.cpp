@@ -6,7 +6,7 @@
 
 #include <cstdlib>
 
-#include "game/game.h"
+#include "app/game_hooks.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/host/game_session.h"
@@ -96,7 +96,7 @@ Layout Expected(int frames, const ScreenView& view) {
   HostOptions options;
   options.scene = "sandbox";
   options.dataDir = Temp("layout-data");
-  GameHooks hooks{RegisterGameTypes, AddGameSummary, GameStopAfterFrames};
+  GameHooks hooks = PourlyGameHooks();
   GameSession session(options, hooks);
   Engine& engine = session.engine();
   engine.input().screenWidth = view.screenWidth;

@@ -44,7 +44,7 @@ TEST(FrameStatsTest, PercentilesByNearestRank) {
 
 TEST(FrameStatsTest, OverlayShowsTheLastSecond) {
   FrameStats stats;
-  for (int i = 0; i < 200; ++i) stats.Add({i < 140 ? 50.0 : 2.0, 1.0, 3.0, i});
+  for (int i = 0; i < 200; ++i) stats.Add({i < 140 ? 50.0 : 2.0, 1.0, 3.0, {{"particles", i}}});
   auto lines = stats.OverlayLines();
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(lines[0], "frame 5.0 ms (update 2.0, render 3.0)");

@@ -1,45 +1,24 @@
 #pragma once
 // The game's services for one run: the settings, the device layer, the HTTP pump and, when
-// no backend address is configured, the reference backend started inside the process on
-// 127.0.0.1 so that every online flow works on one machine.
-#include <filesystem>
+// no backend address is configured, the reference backend started inside the process.
 #include <memory>
-#include <string>
 
+#include "app/embedded_backend.h"
 #include "platform/core/engine.h"
+#include "platform/host/game_hooks.h"
 #include "platform/host/host_options.h"
 #include "platform/net/http_client.h"
 #include "platform/settings.h"
 
 namespace pourly {
 
-namespace server {
-class BackendServer;
-}
-
-// The reference backend on a free loopback port, serving until destroyed.
-class EmbeddedBackend {
- public:
-  // Throws std::runtime_error when the database or the address cannot be used.
-  explicit EmbeddedBackend(const std::filesystem::path& databaseFile);
-  ~EmbeddedBackend();
-  EmbeddedBackend(const EmbeddedBackend&) = delete;
-  EmbeddedBackend& operator=(const EmbeddedBackend&) = delete;
-
-  // "http://127.0.0.1:<port>"
-  std::string baseUrl() const;
-
- private:
-  std::unique_ptr<server::BackendServer> server_;
-};
-
 // What a run of the game keeps besides the engine: the HTTP client of the run (current while
 // this lives) and the embedded backend, if one was started. Destroying it cancels the
 // requests still in flight and closes their connections, then stops the embedded backend.
-class GameServices {
+class GameServices : public RunServices {
  public:
   GameServices();
-  ~GameServices();
+  ~GameServices() override;
   GameServices(const GameServices&) = delete;
   GameServices& operator=(const GameServices&) = delete;
 

@@ -1,4 +1,4 @@
-#include "game/game.h"
+#include "progress/progress_registration.h"
 #include "platform/core/type_registry.h"
 #include "progress/button_manager.h"
 #include "progress/hint_script.h"
@@ -8,7 +8,6 @@
 
 namespace pourly {
 
-// Registers this folder's behaviours under their scene-file names.
 void RegisterProgressTypes() {
   TypeRegistry::Register<ButtonManager>("ButtonManager");
   TypeRegistry::Register<HintScript>("HintScript");

@@ -1,4 +1,4 @@
-#include "game/game.h"
+#include "level/level_registration.h"
 #include "level/dynamic_particle.h"
 #include "level/game_manager.h"
 #include "level/glass_fill.h"
@@ -12,7 +12,6 @@
 
 namespace pourly {
 
-// Registers this folder's behaviours under their scene-file names.
 void RegisterLevelTypes() {
   TypeRegistry::Register<GlassFill>("GlassFill");
   TypeRegistry::Register<GlassOut>("GlassOut");

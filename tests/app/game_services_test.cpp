@@ -7,7 +7,7 @@
 
 #include "platform/core/log.h"
 #include "platform/device/device_layer.h"
-#include "platform/host/embedded_backend.h"
+#include "app/game_services.h"
 #include "platform/net/http_pump.h"
 #include "platform/net/web_request.h"
 #include "support/engine_fixture.h"

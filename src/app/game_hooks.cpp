@@ -1,0 +1,48 @@
+#include "app/game_hooks.h"
+
+#include "ads/ads_registration.h"
+#include "app/game_services.h"
+#include "backend/backend_registration.h"
+#include "leaderboard/leaderboard_registration.h"
+#include "level/level_registration.h"
+#include "platform/core/engine.h"
+#include "progress/progress_registration.h"
+#include "services/services_registration.h"
+
+namespace pourly {
+
+void RegisterGameTypes() {
+  RegisterLevelTypes();
+  RegisterProgressTypes();
+  RegisterBackendTypes();
+  RegisterLeaderboardTypes();
+  RegisterAdsTypes();
+  RegisterServicesTypes();
+}
+
+void AddGameSummary(SummaryLine& line) {
+  AddLevelSummary(line);
+  AddProgressSummary(line);
+}
+
+std::vector<std::pair<std::string, double>> GameOverlayCounts() {
+  if (!Engine::exists()) return {};
+  Engine& engine = Engine::current();
+  const size_t drops = engine.FindGameObjectsWithTag("DynamicParticle").size() +
+                       engine.FindGameObjectsWithTag("InGlassWater").size();
+  return {{"particles", static_cast<double>(drops)}};
+}
+
+GameHooks PourlyGameHooks() {
+  GameHooks hooks;
+  hooks.registerTypes = RegisterGameTypes;
+  hooks.addSummary = AddGameSummary;
+  hooks.stopAfterFrames = GameStopAfterFrames;
+  hooks.startServices = [](const HostOptions& options, Engine& engine) {
+    return std::unique_ptr<RunServices>(StartServicesForGame(options, engine));
+  };
+  hooks.overlayCounts = GameOverlayCounts;
+  return hooks;
+}
+
+}  // namespace pourly

@@ -1,0 +1,21 @@
+#pragma once
+// The hooks through which the hosts reach this game: its component types, its fields in the
+// headless summary, when a headless run may stop early, its services for a run, and what the
+// window's frame overlay counts.
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/host/game_hooks.h"
+#include "platform/host/summary.h"
+
+namespace pourly {
+
+GameHooks PourlyGameHooks();
+
+void RegisterGameTypes();
+void AddGameSummary(SummaryLine& line);
+// The fluid on screen: drops still falling and drops counted by a glass.
+std::vector<std::pair<std::string, double>> GameOverlayCounts();
+
+}  // namespace pourly

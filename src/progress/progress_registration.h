@@ -1,0 +1,14 @@
+#pragma once
+// What the program needs of this folder: its behaviour types and its fields of the headless summary.
+#include <optional>
+
+#include "platform/host/summary.h"
+
+namespace pourly {
+
+// Registers this folder's behaviours under their scene-file names.
+void RegisterProgressTypes();
+void AddProgressSummary(SummaryLine& line);
+// Frames still to run once the level has reached an end (a win or a loss), or none.
+std::optional<int> GameStopAfterFrames();
+}  // namespace pourly
