@@ -19,6 +19,7 @@
 #include "platform/core/log.h"
 #include "platform/physics/collider_shapes.h"
 #include "platform/physics/rigidbody2d.h"
+#include "platform/core/resources.h"
 
 namespace pourly {
 namespace {

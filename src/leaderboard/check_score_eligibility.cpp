@@ -3,6 +3,7 @@
 #include "platform/core/describe.h"
 #include "platform/core/log.h"
 #include "progress/level_outcome.h"
+#include "platform/core/scene_manager.h"
 
 namespace pourly {
 

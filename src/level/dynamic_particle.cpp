@@ -6,6 +6,7 @@
 #include "platform/physics/collider2d.h"
 #include "platform/physics/rigidbody2d.h"
 #include "platform/render/sprite_renderer.h"
+#include "platform/core/layer_mask.h"
 
 namespace pourly {
 

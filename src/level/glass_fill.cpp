@@ -18,6 +18,7 @@
 #include "progress/level_outcome.h"
 #include "progress/optional_operations.h"
 #include "progress/progress_store.h"
+#include "platform/core/scene_manager.h"
 
 namespace pourly {
 

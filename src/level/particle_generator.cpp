@@ -4,6 +4,8 @@
 #include "platform/core/describe.h"
 #include "platform/core/time.h"
 #include "platform/physics/rigidbody2d.h"
+#include "platform/core/resources.h"
+#include "platform/core/random.h"
 
 namespace pourly {
 

@@ -6,6 +6,7 @@
 #include "platform/core/describe.h"
 #include "platform/core/engine.h"
 #include "progress/optional_operations.h"
+#include "platform/core/scene_manager.h"
 
 namespace pourly {
 namespace {

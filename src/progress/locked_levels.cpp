@@ -8,6 +8,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/text.h"
 #include "progress/progress_store.h"
+#include "platform/core/scene_manager.h"
 
 namespace pourly {
 namespace {

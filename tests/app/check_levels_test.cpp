@@ -5,6 +5,7 @@
 
 #include "platform/core/engine.h"
 #include "app/check_levels.h"
+#include "support/temp_dir.h"
 
 namespace pourly {
 namespace {
@@ -52,20 +53,13 @@ TEST(CheckLevelsTest, NamesTheLevelThatEarnsFewerStars) {
 class LevelsCopy {
  public:
   explicit LevelsCopy(const std::string& solution) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "pourly-levels-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary directory");
-    dir_ = pattern;
-    std::filesystem::copy(Levels(), dir_, std::filesystem::copy_options::recursive);
-    std::ofstream(dir_ / "solutions" / "2.json") << solution;
+    std::filesystem::copy(Levels(), dir_.path(), std::filesystem::copy_options::recursive);
+    std::ofstream(dir_.path() / "solutions" / "2.json") << solution;
   }
-  ~LevelsCopy() {
-    std::error_code ignored;
-    std::filesystem::remove_all(dir_, ignored);
-  }
-  const std::filesystem::path& dir() const { return dir_; }
+  const std::filesystem::path& dir() const { return dir_.path(); }
 
  private:
-  std::filesystem::path dir_;
+  TempDir dir_;
 };
 
 TEST(CheckLevelsTest, ASolutionWithoutAPromiseIsAnInputError) {

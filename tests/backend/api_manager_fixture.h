@@ -17,6 +17,7 @@
 
 #include "backend/api_manager.h"
 #include "app/game_hooks.h"
+#include "support/temp_dir.h"
 #include "platform/core/log.h"
 #include "platform/device/device_layer.h"
 #include "platform/net/http_client.h"
@@ -55,24 +56,6 @@ class ScriptedDevice : public Device {
 
  private:
   AdvertisingIdAnswer answer_;
-};
-
-// A fresh directory under the system's temporary folder, removed with its contents.
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "pourly-test-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary directory");
-    path_ = pattern;
-  }
-  ~TempDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
 };
 
 struct RecordedRequest {

@@ -11,6 +11,7 @@
 #include "platform/render/material.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
+#include "platform/core/resources.h"
 
 namespace pourly::testing {
 namespace {

@@ -10,6 +10,8 @@
 #include "platform/physics/collider_shapes.h"
 #include "platform/physics/physics_world.h"
 #include "platform/render/sprite_renderer.h"
+#include "platform/core/resources.h"
+#include "platform/core/layer_mask.h"
 
 namespace pourly::testing {
 namespace {

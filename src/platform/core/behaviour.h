@@ -34,32 +34,4 @@ T* Instantiate(const T& component, Transform* parent = nullptr) {
   return copy->GetComponent<T>();
 }
 
-class Resources {
- public:
-  // The template named `name` (assets/resources/<name>.json), or nullptr (logged).
-  static GameObject* Load(const std::string& name);
-};
-
-class SceneManager {
- public:
-  static void LoadScene(const std::string& name);
-  static void LoadScene(int buildIndex);
-  static const std::string& activeSceneName();
-  static int activeSceneBuildIndex();
-  static int sceneCountInBuildSettings();
-};
-
-class LayerMask {
- public:
-  static int NameToLayer(std::string_view name);  // -1 when unknown
-  static int GetMask(std::initializer_list<std::string_view> names);
-};
-
-class Random {
- public:
-  static float Range(float minInclusive, float maxInclusive);
-  static int Range(int minInclusive, int maxExclusive);
-  static void InitState(uint32_t seed);
-};
-
 }  // namespace pourly

@@ -4,7 +4,7 @@
 #include <stdexcept>
 
 #include "platform/core/log.h"
-#include "platform/core/platform_types.h"
+#include "platform/core/platform_registration.h"
 #include "platform/core/scene_reader.h"
 
 namespace pourly {

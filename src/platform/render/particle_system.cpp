@@ -7,6 +7,7 @@
 #include "platform/core/describe.h"
 #include "platform/core/time.h"
 #include "platform/core/transform.h"
+#include "platform/core/random.h"
 
 namespace pourly {
 namespace {

@@ -6,6 +6,7 @@
 #include "platform/core/scene_reader.h"
 #include "probe.h"
 #include "support/engine_fixture.h"
+#include "platform/core/resources.h"
 
 namespace pourly {
 namespace {

@@ -3,6 +3,8 @@
 #include "platform/core/log.h"
 #include "probe.h"
 #include "support/engine_fixture.h"
+#include "platform/core/scene_manager.h"
+#include "platform/core/resources.h"
 
 namespace pourly {
 namespace {

@@ -3,6 +3,7 @@
 #include "platform/core/behaviour.h"
 #include "platform/core/log.h"
 #include "support/engine_fixture.h"
+#include "platform/core/random.h"
 
 namespace pourly {
 namespace {

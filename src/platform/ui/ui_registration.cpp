@@ -1,4 +1,4 @@
-#include "platform/ui/ui_types.h"
+#include "platform/ui/ui_registration.h"
 
 #include "platform/core/type_registry.h"
 #include "platform/ui/button.h"

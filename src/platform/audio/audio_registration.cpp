@@ -1,4 +1,4 @@
-#include "platform/audio/audio_types.h"
+#include "platform/audio/audio_registration.h"
 
 #include "platform/audio/audio_source.h"
 #include "platform/core/type_registry.h"

@@ -1,11 +1,11 @@
-#include "platform/core/platform_types.h"
+#include "platform/core/platform_registration.h"
 
-#include "platform/audio/audio_types.h"
+#include "platform/audio/audio_registration.h"
 #include "platform/core/transform.h"
 #include "platform/core/type_registry.h"
 #include "platform/physics/physics2d.h"
-#include "platform/render/render_types.h"
-#include "platform/ui/ui_types.h"
+#include "platform/render/render_registration.h"
+#include "platform/ui/ui_registration.h"
 
 namespace pourly {
 
