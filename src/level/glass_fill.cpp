@@ -104,6 +104,12 @@ void GlassFill::nextScene() {
   const int b = SceneManager::activeSceneBuildIndex();
   const std::string name = SceneManager::activeSceneName();
   CHeckScoreEligibility* eligibility = CHeckScoreEligibility::instance.get();
+  if (b < 0) {
+    // A developer scene has no place in the level order: winning it stores no progress.
+    CallOperationOf("SetupForMergingAP", "LoadSendTags");
+    ShowResultPanel();
+    return;
+  }
   if (ProgressStore::HighestLevel() < b) {
     ProgressStore::SetHighestLevel(b);
     // The leaderboard check requests the regular ad itself once the top scores arrive.

@@ -11,6 +11,7 @@
 #include "platform/host/replay.h"
 #include "platform/host/summary.h"
 #include "platform/physics/rigidbody2d.h"
+#include "progress/progress_store.h"
 
 namespace pourly::testing {
 namespace {
@@ -72,6 +73,15 @@ TEST_F(SandboxTest, TheReplayDrawsPoursAndWins) {
   EXPECT_GT(s["ink"].get<double>(), 0.76);              // still three stars' worth
   EXPECT_EQ(s["result"], "won");
   EXPECT_EQ(s["stars"], 3);
+}
+
+TEST_F(SandboxTest, AWinOfTheDeveloperSceneStoresNoProgress) {
+  Run run = Play(720);  // the win, then its 2 s step
+  ASSERT_EQ(run.summary["result"], "won");
+  EXPECT_EQ(engine().activeSceneBuildIndex(), -1);
+  EXPECT_EQ(ProgressStore::HighestLevel(), 1);
+  EXPECT_EQ(ProgressStore::Stars("sandbox"), 0);
+  EXPECT_FALSE(ProgressStore::IsOpen("-1"));
 }
 
 TEST_F(SandboxTest, TheSameReplayGivesTheSameRun) {

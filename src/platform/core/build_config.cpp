@@ -1,5 +1,6 @@
 #include "platform/core/build_config.h"
 
+#include <algorithm>
 #include <fstream>
 #include <stdexcept>
 
@@ -34,6 +35,7 @@ BuildConfig BuildConfig::FromJson(const nlohmann::json& j, const std::string& wh
   BuildConfig c;
   c.raw = j;
   c.scenes = strings(j, "scenes", where);
+  c.developerScenes = strings(j, "developerScenes", where);
   c.tags = strings(j, "tags", where);
   for (const char* builtin : {"Untagged", "MainCamera"})
     if (!c.hasTag(builtin)) c.tags.push_back(builtin);
@@ -49,6 +51,11 @@ int BuildConfig::sceneIndex(std::string_view name) const {
   for (size_t i = 0; i < scenes.size(); ++i)
     if (scenes[i] == name) return static_cast<int>(i);
   return -1;
+}
+
+bool BuildConfig::hasScene(std::string_view name) const {
+  return sceneIndex(name) >= 0 ||
+         std::find(developerScenes.begin(), developerScenes.end(), name) != developerScenes.end();
 }
 
 int BuildConfig::layer(std::string_view name) const {

@@ -1,6 +1,7 @@
 #pragma once
-// The game's build list (assets/build.json): scenes in build order, the named
-// tags and the 32 named layers. Physics reads its collision matrix from `raw`.
+// The game's build list (assets/build.json): scenes in build order, developer
+// scenes (loaded by name only, with no build index), the named tags and the 32
+// named layers. Physics reads its collision matrix from `raw`.
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -11,6 +12,7 @@ namespace pourly {
 
 struct BuildConfig {
   std::vector<std::string> scenes;
+  std::vector<std::string> developerScenes;
   std::vector<std::string> tags;
   std::vector<std::string> layers;  // 32 entries; "" for unnamed
   nlohmann::json raw;
@@ -21,7 +23,9 @@ struct BuildConfig {
   static BuildConfig Load(const std::filesystem::path& file);
   static BuildConfig FromJson(const nlohmann::json& j, const std::string& where);
 
-  int sceneIndex(std::string_view name) const;  // -1 when not in the build
+  int sceneIndex(std::string_view name) const;  // -1 when not in the build order
+  // In the build order or among the developer scenes.
+  bool hasScene(std::string_view name) const;
   int layer(std::string_view name) const;       // -1 when unknown
   bool hasTag(std::string_view tag) const;
 };

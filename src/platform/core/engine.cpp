@@ -428,8 +428,9 @@ void Engine::LoadScene(int buildIndex) {
 void Engine::LoadSceneNow(const std::string& name) { ChangeScene(name); }
 
 void Engine::ChangeScene(const std::string& name) {
-  int index = build_.sceneIndex(name);
-  if (index < 0) throw std::runtime_error("scene \"" + name + "\" is not in the build list");
+  if (!build_.hasScene(name))
+    throw std::runtime_error("scene \"" + name + "\" is not in the build list");
+  const int index = build_.sceneIndex(name);
   // The new scene is built aside first, so a broken file leaves the old one running.
   std::vector<GameObject*> roots = ReadStaged(ScenePath(name));
   for (auto& s : systems_) s->BeforeSceneChange();

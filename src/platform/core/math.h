@@ -55,7 +55,6 @@ struct Color {
 // Unit quaternion. Euler angles are in degrees and apply about z, then x, then y.
 struct Quat {
   float x = 0, y = 0, z = 0, w = 1;
-  static Quat Identity() { return {}; }
   static Quat AngleAxis(float degrees, Vec3 axis);
   static Quat Euler(Vec3 degrees);
   Vec3 eulerAngles() const;  // each angle in [0, 360)

@@ -19,14 +19,6 @@ void Physics2D::SetGravity(Vec2 gravity) {
   PhysicsWorld::Current().SetGravity(gravity);
 }
 
-void Physics2D::IgnoreLayerCollision(int layerA, int layerB, bool ignore) {
-  PhysicsWorld::Current().SetIgnoreLayerCollision(layerA, layerB, ignore);
-}
-
-bool Physics2D::GetIgnoreLayerCollision(int layerA, int layerB) {
-  return !PhysicsWorld::Current().matrix().Collides(layerA, layerB);
-}
-
 void Physics2D::SyncTransforms() {
   PhysicsWorld::Current().SyncTransforms();
 }

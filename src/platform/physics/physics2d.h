@@ -22,8 +22,6 @@ class Physics2D {
 
   static Vec2 gravity();
   static void SetGravity(Vec2 gravity);
-  static void IgnoreLayerCollision(int layerA, int layerB, bool ignore = true);
-  static bool GetIgnoreLayerCollision(int layerA, int layerB);
   static void SyncTransforms();
 };
 

@@ -180,12 +180,6 @@ const CollisionMatrix& PhysicsWorld::matrix() const {
   return impl_->matrix;
 }
 
-void PhysicsWorld::SetIgnoreLayerCollision(int a, int b, bool ignore) {
-  impl_->matrix.SetIgnore(a, b, ignore);
-  for (b2Body* body = impl_->world.GetBodyList(); body; body = body->GetNext())
-    for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) f->Refilter();
-}
-
 size_t PhysicsWorld::bodyCount() const {
   return impl_->bodies.size();
 }

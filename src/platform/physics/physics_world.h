@@ -34,7 +34,6 @@ class PhysicsWorld : public Subsystem {
   int positionIterations = 3;
 
   const CollisionMatrix& matrix() const;
-  void SetIgnoreLayerCollision(int a, int b, bool ignore);
 
   // Pushes every transform moved since the last sync into its body. Queries do
   // this first, so they see what game code placed this frame.

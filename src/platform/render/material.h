@@ -24,7 +24,6 @@ class Material {
   void SetColor(const std::string& property, Color color) { colors_[property] = color; }
   // White for a property never set, so a fresh material leaves tints alone.
   Color GetColor(const std::string& property) const;
-  bool HasColor(const std::string& property) const { return colors_.count(property) != 0; }
   // "_Color": the tint the drawers multiply in.
   Color color() const { return GetColor("_Color"); }
 
