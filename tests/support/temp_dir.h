@@ -30,4 +30,10 @@ class TempDir {
   std::filesystem::path path_;
 };
 
+// A folder of this test process's own, made on first use and removed when the process ends.
+inline const std::filesystem::path& ProcessTempDir() {
+  static const TempDir dir;
+  return dir.path();
+}
+
 }  // namespace pourly

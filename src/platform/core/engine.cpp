@@ -425,6 +425,14 @@ void Engine::LoadScene(int buildIndex) {
   pendingScene_ = build_.scenes[buildIndex];
 }
 
+void Engine::SeedRandomFor(const std::string& scene) {
+  // FNV-1a of the name: fixed arithmetic, the same on every platform and library.
+  uint32_t h = 2166136261u;
+  for (unsigned char c : scene) h = (h ^ c) * 16777619u;
+  random_.seed(options_.seed ^ h);
+  effectsRandom_.seed((options_.seed ^ h) + 0x9E3779B9u);
+}
+
 void Engine::LoadSceneNow(const std::string& name) { ChangeScene(name); }
 
 void Engine::ChangeScene(const std::string& name) {
@@ -438,6 +446,7 @@ void Engine::ChangeScene(const std::string& name) {
     if (!r->kept_ && std::find(roots.begin(), roots.end(), r) == roots.end()) DestroyTree(*r);
   sceneName_ = name;
   sceneIndex_ = index;
+  SeedRandomFor(name);
   clock_.levelLoadTime = clock_.time;
   for (GameObject* r : roots) {
     Ref<GameObject> alive(r);

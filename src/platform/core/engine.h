@@ -94,7 +94,11 @@ class Engine {
   const Clock& clock() const { return clock_; }
   Scheduler& scheduler() { return scheduler_; }
   InputState& input() { return input_; }
+  // The game's random numbers, and a stream of their own for looks (celebrations), so an
+  // effect never shifts what the game draws. Both are seeded again at every scene load from
+  // the run's seed and the scene's name: a level plays the same whatever ran before it.
   std::mt19937& random() { return random_; }
+  std::mt19937& effectsRandom() { return effectsRandom_; }
   void SetStore(std::shared_ptr<KeyValueStore> store) { store_ = std::move(store); }
   KeyValueStore& store();
 
@@ -138,6 +142,7 @@ class Engine {
   void ChangeScene(const std::string& name);
   // Objects of a file, built but not yet in the world.
   std::vector<GameObject*> ReadStaged(const std::filesystem::path& file);
+  void SeedRandomFor(const std::string& scene);
   void Guard(Component& c, const char* hook, void (Component::*fn)());
 
   EngineOptions options_;
@@ -146,6 +151,7 @@ class Engine {
   Scheduler scheduler_{clock_};
   InputState input_;
   std::mt19937 random_;
+  std::mt19937 effectsRandom_;
   std::shared_ptr<KeyValueStore> store_;
   std::vector<std::unique_ptr<Subsystem>> systems_;
   std::map<std::type_index, size_t> systemIndex_;

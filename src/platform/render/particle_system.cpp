@@ -35,9 +35,9 @@ void ParticleSystem::Play() {
   Vec2 origin = transform().position().xy();
   particles_.reserve(particles_.size() + static_cast<size_t>(n));
   for (int i = 0; i < n; ++i) {
-    float angle = Random::Range(0.0f, 360.0f) * kDeg2Rad;
+    float angle = Random::EffectsRange(0.0f, 360.0f) * kDeg2Rad;
     // Mixed speeds so the burst fills a disc instead of drawing a ring.
-    float v = speed * Random::Range(0.4f, 1.0f);
+    float v = speed * Random::EffectsRange(0.4f, 1.0f);
     Particle p;
     p.position = origin;
     p.velocity = {std::cos(angle) * v, std::sin(angle) * v};

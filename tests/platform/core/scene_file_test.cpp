@@ -6,6 +6,7 @@
 #include "platform/core/scene_reader.h"
 #include "probe.h"
 #include "support/engine_fixture.h"
+#include "support/temp_dir.h"
 #include "platform/core/resources.h"
 
 namespace pourly {
@@ -68,7 +69,7 @@ struct BadCase {
 class SceneFileErrors : public SceneFileTest, public ::testing::WithParamInterface<BadCase> {};
 
 TEST_P(SceneFileErrors, NameFileObjectAndField) {
-  auto dir = std::filesystem::temp_directory_path() / "pourly-scene-errors";
+  auto dir = ProcessTempDir() / "scene-errors";
   std::filesystem::create_directories(dir);
   auto file = dir / (std::string(GetParam().name) + ".json");
   std::ofstream(file) << GetParam().text;

@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <random>
+
 #include "platform/core/behaviour.h"
+#include "platform/core/build_config.h"
+#include "platform/core/engine.h"
 #include "platform/core/log.h"
-#include "support/engine_fixture.h"
 #include "platform/core/random.h"
+#include "support/engine_fixture.h"
+#include "support/temp_dir.h"
 
 namespace pourly {
 namespace {
@@ -105,6 +111,50 @@ TEST_F(RandomTest, SeededRangesRepeatAndStayInBounds) {
     EXPECT_TRUE(k >= 0 && k < 3);
   }
   EXPECT_EQ(Random::Range(5, 5), 5);
+}
+
+// Engines on two empty scenes, one of which ran the other scene (and an effect) first.
+class SceneSeedTest : public testing::EngineTest {
+ protected:
+  std::vector<float> FirstDrawsIn(const std::string& scene, bool otherSceneFirst) {
+    EngineOptions options;
+    options.assets = ProcessTempDir();
+    std::filesystem::create_directories(options.assets / "scenes");
+    for (const char* name : {"A", "B"})
+      std::ofstream(options.assets / "scenes" / (std::string(name) + ".json")) << R"({"objects": []})";
+    options.build = testing::TestBuild({"A", "B"});
+    engine(std::move(options));
+    if (otherSceneFirst) {
+      engine().LoadSceneNow(scene == "A" ? "B" : "A");
+      for (int i = 0; i < 7; ++i) Random::Range(0.0f, 1.0f);
+    }
+    engine().LoadSceneNow(scene);
+    std::vector<float> v;
+    for (int i = 0; i < 5; ++i) {
+      v.push_back(Random::Range(0.0f, 1.0f));
+      if (otherSceneFirst) Random::EffectsRange(0.0f, 1.0f);  // a celebration between draws
+    }
+    return v;
+  }
+};
+
+TEST_F(SceneSeedTest, AScenePlaysTheSameWhateverRanBeforeIt) {
+  const auto fresh = FirstDrawsIn("B", false);
+  EXPECT_EQ(FirstDrawsIn("B", true), fresh);
+  EXPECT_NE(FirstDrawsIn("A", false), fresh) << "each scene has a stream of its own";
+}
+
+TEST_F(SceneSeedTest, IntegerRangesArePinnedToTheGenerator) {
+  // Worked out from the generator's output, not by a library distribution: these numbers
+  // hold on every standard library.
+  std::mt19937 g(5489);
+  Random::InitState(5489);
+  for (int i = 0; i < 50; ++i) {
+    const int expected = 3 + static_cast<int>((static_cast<uint64_t>(g()) * 7) >> 32);
+    EXPECT_EQ(Random::Range(3, 10), expected);
+  }
+  Random::InitState(5489);
+  EXPECT_EQ(Random::Range(0, 1000), 814) << "the first draw of the default seed";
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 
+#include "support/temp_dir.h"
+
 namespace pourly {
 namespace {
 
@@ -30,7 +32,7 @@ std::string Fixtures() {
 }
 
 std::string DataDir() {
-  auto d = std::filesystem::temp_directory_path() / "pourly-headless-test";
+  auto d = ProcessTempDir() / "headless";
   std::filesystem::create_directories(d);
   return d.string();
 }
@@ -47,7 +49,7 @@ TEST(HeadlessRunTest, PrintsOneSummaryLine) {
 }
 
 TEST(HeadlessRunTest, RunsTheReplayPlusTheFrames) {
-  auto replay = std::filesystem::temp_directory_path() / "pourly-headless-replay.json";
+  auto replay = ProcessTempDir() / "headless-replay.json";
   std::ofstream(replay) << R"({"frames": [{}, {}, {}, {}, {}]})";
   auto r = RunPourly("--headless --assets " + Fixtures() + " --scene Plain --replay " +
                      replay.string() + " --frames 3 --data-dir " + DataDir());
@@ -56,7 +58,7 @@ TEST(HeadlessRunTest, RunsTheReplayPlusTheFrames) {
 }
 
 TEST(HeadlessRunTest, BadInputExitsWithCodeTwo) {
-  auto bad = std::filesystem::temp_directory_path() / "pourly-headless-bad.json";
+  auto bad = ProcessTempDir() / "headless-bad.json";
   std::ofstream(bad) << R"({"frames": [{"x": "left"}]})";
   for (std::string args :
        std::vector<std::string>{"--headless --nope", "--headless --frames abc",

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/temp_dir.h"
+
 namespace pourly {
 namespace {
 
@@ -32,7 +34,7 @@ TEST(ReplayTest, SaveAndLoadGiveTheSameFrames) {
   r.frames = {{true, true, false, {1, 2}, {}, ""},
               {false, true, false, {3, 2}, {}, ""},
               {false, false, true, {3, 2}, {Key::Escape}, ""}};
-  auto file = std::filesystem::temp_directory_path() / "pourly-replay-roundtrip.json";
+  auto file = ProcessTempDir() / "replay-roundtrip.json";
   r.Save(file);
   Replay back = Replay::Load(file);
   ASSERT_EQ(back.frames.size(), 3u);

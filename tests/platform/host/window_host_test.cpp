@@ -10,13 +10,14 @@
 #include <sstream>
 
 #include "app/game_hooks.h"
+#include "support/temp_dir.h"
 #include "platform/host/replay.h"
 
 namespace pourly {
 namespace {
 
 std::filesystem::path Temp(const std::string& name) {
-  auto dir = std::filesystem::temp_directory_path() / "pourly-window-host-test";
+  auto dir = ProcessTempDir() / "window-host";
   std::filesystem::create_directories(dir);
   return dir / name;
 }

@@ -15,6 +15,7 @@
 #include "platform/render/sdl_screen_view.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/ui/ui_element.h"
+#include "support/temp_dir.h"
 
 namespace pourly {
 namespace {
@@ -62,7 +63,7 @@ bool HaveXvfb() {
 }
 
 std::filesystem::path Temp(const std::string& name) {
-  auto dir = std::filesystem::temp_directory_path() / "pourly-screenshot-test";
+  auto dir = ProcessTempDir() / "screenshot";
   std::filesystem::create_directories(dir);
   return dir / name;
 }
