@@ -1,0 +1,131 @@
+#include "kit/level_scenes.h"
+
+namespace pourly::kit {
+namespace {
+
+Object Ui(const char* name, Vec2 at, Json component) {
+  return std::move(Object(name).At(at).With(std::move(component)));
+}
+
+Object ClosedTap(const char* name, Vec2 at) {
+  return std::move(
+      Object(name)
+          .Tagged("Interactive")
+          .At(at)
+          .With(Component("ParticleGenerator", {{"enabled", false}, {"particlesParent", "/Fluid"}}))
+          .With(Component("AudioSource", {{"clip", "pour.ogg"}, {"playOnAwake", false}})));
+}
+
+}  // namespace
+
+BuildConfig TestBuild(std::vector<std::string> scenes) {
+  Json j;
+  j["scenes"] = std::move(scenes);
+  j["tags"] = {"Interactive",     "GlassParent",  "Obstacle", "Hint",
+               "DynamicParticle", "InGlassWater", "Hot",      "Player"};
+  std::vector<std::string> layers(32);
+  layers[0] = "Default";
+  layers[2] = "Ignore Raycast";
+  layers[5] = "UI";
+  layers[8] = "Gas";
+  j["layers"] = layers;
+  return BuildConfig::FromJson(j, "test build");
+}
+
+EngineOptions GameOptions() {
+  EngineOptions options;
+  options.build = BuildConfig::Load(options.assets / "build.json");
+  return options;
+}
+
+std::vector<Object> GlassLevel() {
+  Object complete("LevelComplete");
+  complete.Inactive();
+  for (int i = 1; i <= 3; ++i) complete.Child(Object("Star" + std::to_string(i)).Inactive());
+  return {
+      std::move(Object("Camera")
+                    .Tagged("MainCamera")
+                    .With(Component("Camera"))
+                    .With(Component("AudioSource", {{"clip", "win.ogg"}, {"playOnAwake", false}}))
+                    .Child(Object("Sparkles").With(Component("ParticleSystem")))),
+      std::move(Object("Keeper")
+                    .With(Component("CHeckScoreEligibility", {{"GOPanel", "/Keeper/Retry"}}))
+                    .Child(Object("Retry").Inactive())),
+      std::move(Object("Controller")
+                    .With(Component("GameManager", {{"SurpriseGlass", "glass_surprised"},
+                                                    {"HappyGlass", "glass_happy"},
+                                                    {"PenCapacity", "/Canvas/Pen"},
+                                                    {"LevComp", "/Canvas/LevelComplete"}}))),
+      std::move(Object("Canvas")
+                    .With(Component("Canvas"))
+                    .Child(Object("Pen").With(Component("Slider", {{"value", 1}})))
+                    .Child(complete)),
+      std::move(Object("Glass")
+                    .Tagged("GlassParent")
+                    .With(Body({{"bodyType", "Static"}}))
+                    .With(Box({2, 0.2f}, {{"offset", {0, -1}}}))
+                    .Child(Object("Face").With(
+                        Component("SpriteRenderer", {{"sprite", "glass_neutral"}})))
+                    .Child(Object("Fill")
+                               .With(Box({1.6f, 1.6f}, {{"isTrigger", true}}))
+                               .With(Component("GlassFill")))
+                    .Child(Object("Out")
+                               .At({0, 1.5f})
+                               .With(Box({1.6f, 0.4f}, {{"isTrigger", true}}))
+                               .With(Component("GlassOut")))),
+  };
+}
+
+std::vector<Object> ControllerLevel() {
+  return {
+      std::move(Object("Camera")
+                    .Tagged("MainCamera")
+                    .At({0, 0}, -10)
+                    .With(Component("Camera", {{"orthographicSize", 5}}))),
+      std::move(Object("EventSystem").With(Component("EventSystem"))),
+      std::move(Object("Keeper")
+                    .With(Component("CHeckScoreEligibility", {{"GOPanel", "/Keeper/Retry"}}))
+                    .Child(Object("Retry").Inactive())),
+      std::move(Object("Level").With(Component("GameManager", {{"lineColor", "#ff0000"},
+                                                               {"lineMaterial", "TestLine"},
+                                                               {"Pencil", "/Pencil"},
+                                                               {"PenCapacity", "/Canvas/Pen"},
+                                                               {"PenPercent", "/Canvas/Percent"},
+                                                               {"Star1", "/Canvas/Star1"},
+                                                               {"Star2", "/Canvas/Star2"},
+                                                               {"Star3", "/Canvas/Star3"},
+                                                               {"LevComp", "/Canvas/Done"}}))),
+      std::move(Object("Pencil").With(Component(
+          "TrignometricRotation", {{"AngleLimit", {0, 0, 10}}, {"RotationFrequency", {0, 0, 8}}}))),
+      std::move(
+          Object("Glass").Tagged("GlassParent").At({0, -3}).With(Body()).With(Box({1.5f, 1}))),
+      std::move(Object("Obstacle")
+                    .Tagged("Obstacle")
+                    .At({-1.5f, -1})
+                    .With(Body())
+                    .With(Box({0.6f, 0.6f}))),
+      std::move(Object("Ground").At({0, -4.5f}).With(Box({6, 0.5f}))),
+      ClosedTap("Tap1", {-2, 4.5f}),
+      ClosedTap("Tap2", {2, 4.5f}),
+      std::move(Object("Hint1").Tagged("Hint").At({1, 1})),
+      std::move(Object("Hint2").Tagged("Hint").At({1, 2})),
+      Object("Fluid"),
+      std::move(Object("Canvas")
+                    .With(Component("Canvas"))
+                    .Child(Ui("Pen", {0, 900},
+                              Component("Slider", {{"minValue", 0},
+                                                   {"maxValue", 1},
+                                                   {"value", 1},
+                                                   {"interactable", false},
+                                                   {"size", {500, 40}}})))
+                    .Child(Ui("Percent", {400, 900},
+                              Component("Text", {{"text", "100 %"}, {"size", {150, 60}}})))
+                    .Child(Ui("Star1", {-100, 800}, Component("Image", {{"size", {80, 80}}})))
+                    .Child(Ui("Star2", {0, 800}, Component("Image", {{"size", {80, 80}}})))
+                    .Child(Ui("Star3", {100, 800}, Component("Image", {{"size", {80, 80}}})))
+                    .Child(Object("Done").Inactive())
+                    .Child(Ui("Button", {0, -700}, Component("Button", {{"size", {200, 200}}})))),
+  };
+}
+
+}  // namespace pourly::kit
