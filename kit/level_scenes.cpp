@@ -38,6 +38,14 @@ EngineOptions GameOptions() {
   return options;
 }
 
+Object Keeper(const std::string& nameEntry) {
+  Json fields{{"GOPanel", "/Keeper/Retry"}};
+  if (!nameEntry.empty()) fields["EnterName"] = nameEntry;
+  return std::move(Object("Keeper")
+                       .With(Component("CHeckScoreEligibility", std::move(fields)))
+                       .Child(Object("Retry").Inactive()));
+}
+
 std::vector<Object> GlassLevel() {
   Object complete("LevelComplete");
   complete.Inactive();
@@ -48,9 +56,7 @@ std::vector<Object> GlassLevel() {
                     .With(Component("Camera"))
                     .With(Component("AudioSource", {{"clip", "win.ogg"}, {"playOnAwake", false}}))
                     .Child(Object("Sparkles").With(Component("ParticleSystem")))),
-      std::move(Object("Keeper")
-                    .With(Component("CHeckScoreEligibility", {{"GOPanel", "/Keeper/Retry"}}))
-                    .Child(Object("Retry").Inactive())),
+      Keeper(),
       std::move(Object("Controller")
                     .With(Component("GameManager", {{"SurpriseGlass", "glass_surprised"},
                                                     {"HappyGlass", "glass_happy"},
@@ -83,9 +89,7 @@ std::vector<Object> ControllerLevel() {
                     .At({0, 0}, -10)
                     .With(Component("Camera", {{"orthographicSize", 5}}))),
       std::move(Object("EventSystem").With(Component("EventSystem"))),
-      std::move(Object("Keeper")
-                    .With(Component("CHeckScoreEligibility", {{"GOPanel", "/Keeper/Retry"}}))
-                    .Child(Object("Retry").Inactive())),
+      Keeper(),
       std::move(Object("Level").With(Component("GameManager", {{"lineColor", "#ff0000"},
                                                                {"lineMaterial", "TestLine"},
                                                                {"Pencil", "/Pencil"},
@@ -125,6 +129,19 @@ std::vector<Object> ControllerLevel() {
                     .Child(Ui("Star3", {100, 800}, Component("Image", {{"size", {80, 80}}})))
                     .Child(Object("Done").Inactive())
                     .Child(Ui("Button", {0, -700}, Component("Button", {{"size", {200, 200}}})))),
+  };
+}
+
+std::vector<Object> ObstaclePaths() {
+  return {
+      std::move(Object("Slider").At({1, 2}).With(
+          Component("TrignometricMovement",
+                    {{"Distance", {2, 1, 0}}, {"MovementFrequency", {1.5, 0.5, 0}}}))),
+      std::move(Object("Swing").Turned(10).With(Component(
+          "TrignometricRotation", {{"AngleLimit", {0, 0, 30}}, {"RotationFrequency", {0, 0, 2}}}))),
+      std::move(Object("Pulse").Scaled(2).With(Component(
+          "TrignometricScale", {{"ScaleLimit", {0.5, 0.25, 0}}, {"ScaleFrequency", {3, 3, 0}}}))),
+      std::move(Object("Spin").With(Component("Rotate"))),
   };
 }
 

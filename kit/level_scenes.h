@@ -14,6 +14,10 @@ BuildConfig TestBuild(std::vector<std::string> scenes = {});
 // An engine as the game runs: the game's assets and its own build list (assets/build.json).
 EngineOptions GameOptions();
 
+// The kept score-eligibility component with its hidden retry panel, and the name field it
+// reads (a path) when one is given.
+Object Keeper(const std::string& nameEntry = "");
+
 // The glass level: a controller whose pen is a slider, the glass with its face, its fill and out
 // triggers, the level-complete panel with three stars, a main camera with the win sound and a
 // celebration effect, and the kept score-eligibility component with its retry panel.
@@ -23,5 +27,8 @@ std::vector<Object> GlassLevel();
 // origin at the screen centre), free space above y = 0 to draw in, the glass and an obstacle
 // below it, two closed taps, two hints, the pen UI and a button.
 std::vector<Object> ControllerLevel();
+
+// One obstacle on each path: a slider, a swing, a pulse and a spinner.
+std::vector<Object> ObstaclePaths();
 
 }  // namespace pourly::kit

@@ -16,6 +16,10 @@ Object& Object::Turned(float degrees) {
   j_["rotation"] = {0, 0, degrees};
   return *this;
 }
+Object& Object::Scaled(float factor) {
+  j_["scale"] = {factor, factor, factor};
+  return *this;
+}
 Object& Object::Tagged(std::string tag) {
   j_["tag"] = std::move(tag);
   return *this;

@@ -21,6 +21,7 @@ class Object {
   Object& At(Vec2 position);
   Object& At(Vec2 position, float z);
   Object& Turned(float degrees);
+  Object& Scaled(float factor);
   Object& Tagged(std::string tag);
   Object& OnLayer(std::string layer);
   Object& Inactive();
