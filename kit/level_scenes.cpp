@@ -132,6 +132,31 @@ std::vector<Object> ControllerLevel() {
   };
 }
 
+std::vector<Object> LevelMenu(int buttons) {
+  Object grid("Grid");
+  grid.With(Component("LevelCounter"));
+  for (int n = 1; n <= buttons; ++n) {
+    const std::string name = std::to_string(n);
+    Object stars("Stars");
+    stars.Scaled(0.5f);
+    for (int i = 1; i <= 3; ++i) stars.Child(Object("Star" + std::to_string(i)));
+    Json press{{"target", "/Canvas/Grid/" + name},
+               {"component", "LockedLevels"},
+               {"operation", "LevelMenu"}};
+    grid.Child(Object(name)
+                   .With(Component("Button", {{"onClick", Json::array({press})}}))
+                   .With(Component("LockedLevels"))
+                   .Child(Object("Label").With(Component("Text")))
+                   .Child(stars)
+                   .Child(Object("Lock")));
+  }
+  return {std::move(Object("Canvas").With(Component("Canvas")).Child(grid))};
+}
+
+std::vector<Object> TitledLevel() {
+  return {std::move(Object("Title").With(Component("Text")).With(Component("LevelTextSet")))};
+}
+
 std::vector<Object> ObstaclePaths() {
   return {
       std::move(Object("Slider").At({1, 2}).With(

@@ -28,6 +28,12 @@ std::vector<Object> GlassLevel();
 // below it, two closed taps, two hints, the pen UI and a button.
 std::vector<Object> ControllerLevel();
 
+// The level select: a canvas whose grid counts `buttons` level buttons, each with its label,
+// three stars (at half size) and a padlock.
+std::vector<Object> LevelMenu(int buttons);
+// A level scene with only its title.
+std::vector<Object> TitledLevel();
+
 // One obstacle on each path: a slider, a swing, a pulse and a spinner.
 std::vector<Object> ObstaclePaths();
 
