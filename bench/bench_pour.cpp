@@ -12,6 +12,7 @@
 
 #include "game/game.h"
 #include "kit/bare_pour.h"
+#include "kit/level_scenes.h"
 #include "kit/pour_world.h"
 #include "level/dynamic_particle.h"
 #include "platform/core/engine.h"
@@ -53,9 +54,7 @@ void BM_PourEngine(benchmark::State& state) {
   double seconds = 0;
   for (auto _ : state) {
     const kit::PourWorld w = WorldFor(state);
-    EngineOptions options;
-    options.build = BuildConfig::Load(options.assets / "build.json");
-    Engine engine(options);
+    Engine engine(kit::GameOptions());
     if (!kit::TemplateMatches(w))
       state.SkipWithError("the particle template differs from the bare one");
     kit::LoadPour(engine, w);
