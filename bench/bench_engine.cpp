@@ -2,6 +2,7 @@
 // pending delayed calls. Run: build/bench/bench_engine
 #include <benchmark/benchmark.h>
 
+#include "kit/level_scenes.h"
 #include "platform/core/behaviour.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -15,7 +16,7 @@ struct Idle : Behaviour {
   void Tick() {}
 };
 
-// A quiet engine with an empty build list and a store in memory.
+// A quiet engine with the tests' build list (no scenes) and a store in memory.
 struct BenchEngine {
   BenchEngine() : engine(Options()) {
     engine.SetStore(KeyValueStore::OpenInMemory());
@@ -24,7 +25,7 @@ struct BenchEngine {
   static EngineOptions Options() {
     Log::SetEcho(false);
     EngineOptions o;
-    o.build = BuildConfig::FromJson(nlohmann::json::object(), "bench");
+    o.build = kit::TestBuild();
     return o;
   }
   Engine engine;

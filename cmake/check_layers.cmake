@@ -1,11 +1,12 @@
 # Fails the build when a file reaches into a layer above its own:
 #   src/platform (the engine) includes no game folder, no app layer and no server;
-#   the game folders include no SDL, Box2D, curl or SQLite header, no app layer and no server.
+#   the game folders include no SDL, Box2D, curl or SQLite header, no app layer and no server;
+#   nothing under src/ includes the test scene kit.
 # Run as `cmake -DSOURCE_DIR=<src> -P check_layers.cmake` on every build.
 set(game_folders level progress backend leaderboard ads services)
 list(JOIN game_folders "|" game_alternatives)
-set(engine_forbidden "#include[ \t]*[\"<]((${game_alternatives}|game|app)/|server/)")
-set(game_forbidden "#include[ \t]*[\"<]((SDL2?/|SDL[_a-z]*\\.h)|box2d/|curl/|sqlite3|app/|server/)")
+set(engine_forbidden "#include[ \t]*[\"<]((${game_alternatives}|game|app|kit)/|server/)")
+set(game_forbidden "#include[ \t]*[\"<]((SDL2?/|SDL[_a-z]*\\.h)|box2d/|curl/|sqlite3|app/|kit/|server/)")
 
 set(violations "")
 function(check_folder pattern forbidden)
@@ -22,6 +23,7 @@ function(check_folder pattern forbidden)
 endfunction()
 
 check_folder(platform "${engine_forbidden}")
+check_folder(app "#include[ \t]*[\"<]kit/")
 foreach(folder ${game_folders})
   check_folder(${folder} "${game_forbidden}")
 endforeach()

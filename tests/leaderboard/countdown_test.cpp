@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "app/game_hooks.h"
+#include "kit/level_scenes.h"
 #include "leaderboard/check_score_eligibility.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"
@@ -15,28 +16,16 @@
 namespace pourly {
 namespace {
 
-using nlohmann::json;
-
-json Keeper(const std::string& nameEntry) {
-  return {{"name", "Keeper"},
-          {"components",
-           {{{"type", "CHeckScoreEligibility"},
-             {"GOPanel", "/Keeper/Retry"},
-             {"EnterName", nameEntry}}}},
-          {"children", {{{"name", "Retry"}, {"active", false}}}}};
-}
-
 class CountdownTest : public testing::EngineTest {
  protected:
   void SetUp() override {
     RegisterGameTypes();
-    assets_.Scene("MainMenu", json::array({Keeper("/MenuName"), {{"name", "MenuName"}}}));
+    assets_.Scene("MainMenu", {kit::Keeper("/MenuName"), kit::Object("MenuName")});
     for (std::string level : {"1", "2"})
-      assets_.Scene(
-          level, json::array({Keeper("/LevelName" + level),
-                              {{"name", "LevelName" + level}, {"active", false}},
-                              {{"name", "Buttons"}, {"components", {{{"type", "ButtonManager"}}}}},
-                              {{"name", "Fresh"}}}));
+      assets_.Scene(level, {kit::Keeper("/LevelName" + level),
+                            kit::Object("LevelName" + level).Inactive(),
+                            kit::Object("Buttons").With(kit::Component("ButtonManager")),
+                            kit::Object("Fresh")});
     EngineOptions options;
     options.assets = assets_.root();
     options.build = testing::TestBuild({"MainMenu", "LevelMenu", "1", "2"});

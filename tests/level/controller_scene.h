@@ -1,8 +1,9 @@
 #pragma once
-// The level controller's test level (fixtures/scenes/level.json) on the game's real build
-// list (its layers and collision rules), with pointer helpers in world units.
+// The level controller's test level (kit/level_scenes.h) on the game's real build list (its
+// layers and collision rules), with pointer helpers in world units.
 #include <vector>
 
+#include "kit/level_scenes.h"
 #include "level/game_manager.h"
 #include "level_fixture.h"
 #include "platform/core/log.h"
@@ -17,10 +18,8 @@ class ControllerTest : public LevelTest {
 
   // A fresh engine with the level loaded and started.
   void Reload() {
-    EngineOptions options;
-    options.build = BuildConfig::Load(options.assets / "build.json");
-    engine(std::move(options));
-    engine().LoadObjects(FixtureAssets() / "scenes" / "level.json");
+    engine(kit::GameOptions());
+    kit::Load(engine(), kit::ControllerLevel(), "controller level");
     gm = FindObjectOfType<GameManager>();
     Frame();  // Start: the set-up
   }

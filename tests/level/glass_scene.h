@@ -1,11 +1,10 @@
 #pragma once
-// A small level for the glass tests: a controller whose pen is a slider, the glass with its
-// face, its fill and out triggers, the level-complete panel with three stars, a main camera
-// with the win sound and a celebration effect, and the kept score-eligibility component with
-// its retry panel. Particles are bodies made in code and handed to the triggers.
+// The glass tests on the kit's glass level (kit/level_scenes.h), as levels "1" to "3" of a
+// small build list. Particles are bodies made in code and handed to the triggers.
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "kit/level_scenes.h"
 #include "leaderboard/check_score_eligibility.h"
 #include "level/game_manager.h"
 #include "level/glass_fill.h"
@@ -19,51 +18,9 @@
 
 namespace pourly::testing {
 
+// The glass level's objects, as a scene file lists them.
 inline nlohmann::json GlassLevelObjects() {
-  using nlohmann::json;
-  json stars = json::array();
-  for (int i = 1; i <= 3; ++i)
-    stars.push_back({{"name", "Star" + std::to_string(i)}, {"active", false}});
-  return json::array({
-      {{"name", "Camera"},
-       {"tag", "MainCamera"},
-       {"components",
-        {{{"type", "Camera"}},
-         {{"type", "AudioSource"}, {"clip", "win.ogg"}, {"playOnAwake", false}}}},
-       {"children", {{{"name", "Sparkles"}, {"components", {{{"type", "ParticleSystem"}}}}}}}},
-      {{"name", "Keeper"},
-       {"components", {{{"type", "CHeckScoreEligibility"}, {"GOPanel", "/Keeper/Retry"}}}},
-       {"children", {{{"name", "Retry"}, {"active", false}}}}},
-      {{"name", "Controller"},
-       {"components",
-        {{{"type", "GameManager"},
-          {"SurpriseGlass", "glass_surprised"},
-          {"HappyGlass", "glass_happy"},
-          {"PenCapacity", "/Canvas/Pen"},
-          {"LevComp", "/Canvas/LevelComplete"}}}}},
-      {{"name", "Canvas"},
-       {"components", {{{"type", "Canvas"}}}},
-       {"children",
-        {{{"name", "Pen"}, {"components", {{{"type", "Slider"}, {"value", 1}}}}},
-         {{"name", "LevelComplete"}, {"active", false}, {"children", stars}}}}},
-      {{"name", "Glass"},
-       {"tag", "GlassParent"},
-       {"components",
-        {{{"type", "Rigidbody2D"}, {"bodyType", "Static"}},
-         {{"type", "BoxCollider2D"}, {"size", {2, 0.2}}, {"offset", {0, -1}}}}},
-       {"children",
-        {{{"name", "Face"},
-          {"components", {{{"type", "SpriteRenderer"}, {"sprite", "glass_neutral"}}}}},
-         {{"name", "Fill"},
-          {"components",
-           {{{"type", "BoxCollider2D"}, {"isTrigger", true}, {"size", {1.6, 1.6}}},
-            {{"type", "GlassFill"}}}}},
-         {{"name", "Out"},
-          {"position", {0, 1.5}},
-          {"components",
-           {{{"type", "BoxCollider2D"}, {"isTrigger", true}, {"size", {1.6, 0.4}}},
-            {{"type", "GlassOut"}}}}}}}},
-  });
+  return kit::Scene(kit::GlassLevel())["objects"];
 }
 
 class GlassTest : public LevelTest {

@@ -4,6 +4,8 @@
 
 #include <numbers>
 
+#include "kit/level_scenes.h"
+#include "kit/scene_folder.h"
 #include "level/rotate.h"
 #include "level/trignometric_movement.h"
 #include "level/trignometric_rotation.h"
@@ -17,7 +19,17 @@ namespace {
 
 constexpr float kPi = std::numbers::pi_v<float>;
 
-class ObstaclePathsTest : public LevelTest {};
+class ObstaclePathsTest : public LevelTest {
+ protected:
+  // An engine whose one scene, "paths", is the kit's obstacle paths.
+  void UsePaths() {
+    folder_.Scene("paths", kit::ObstaclePaths());
+    engine(EngineOptions{.assets = folder_.root(), .build = TestBuild({"paths"})});
+  }
+
+ private:
+  kit::SceneFolder folder_;
+};
 
 void ExpectNear(Vec3 actual, Vec3 expected) {
   EXPECT_NEAR(actual.x, expected.x, 1e-4);
@@ -178,7 +190,7 @@ TEST_F(ObstaclePathsTest, RotateTurnsAboutYAtAHundredDegreesASecond) {
 }
 
 TEST_F(ObstaclePathsTest, NothingMovesWhileTheTimeScaleIsZero) {
-  engine(EngineOptions{.assets = FixtureAssets(), .build = TestBuild({"paths"})});
+  UsePaths();
   engine().LoadSceneNow("paths");
   Frames(20);
   auto poses = [] {
@@ -202,7 +214,7 @@ TEST_F(ObstaclePathsTest, NothingMovesWhileTheTimeScaleIsZero) {
 }
 
 TEST_F(ObstaclePathsTest, AReloadStartsEveryPathAgain) {
-  engine(EngineOptions{.assets = FixtureAssets(), .build = TestBuild({"paths"})});
+  UsePaths();
   auto run = [&] {
     engine().LoadSceneNow("paths");
     Frames(40);

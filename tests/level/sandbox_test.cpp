@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "app/game_hooks.h"
+#include "kit/level_scenes.h"
 #include "level/dynamic_particle.h"
 #include "level/game_manager.h"
 #include "level_fixture.h"
@@ -27,9 +28,7 @@ class SandboxTest : public LevelTest {
   };
 
   Run Play(int frames) {
-    EngineOptions options;
-    options.build = BuildConfig::Load(options.assets / "build.json");
-    engine(std::move(options));
+    engine(kit::GameOptions());
     Replay replay = Replay::Load(engine().assets() / "solutions" / "sandbox.json");
     engine().LoadSceneNow("sandbox");
     Run run;

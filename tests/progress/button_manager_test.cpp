@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "app/game_hooks.h"
+#include "kit/level_scenes.h"
 #include "leaderboard/check_score_eligibility.h"
 #include "platform/core/describe.h"
 #include "progress/optional_operations.h"
@@ -13,8 +14,6 @@
 
 namespace pourly {
 namespace {
-
-using nlohmann::json;
 
 // Stands in for a component that a build may or may not carry.
 class OptionalProbe : public Behaviour {
@@ -29,16 +28,10 @@ class ButtonManagerTest : public testing::EngineTest {
   void SetUp() override {
     RegisterGameTypes();
     TypeRegistry::Register<OptionalProbe>("OptionalProbe");
-    json keeper = {
-        {"name", "Keeper"},
-        {"components", {{{"type", "CHeckScoreEligibility"}, {"GOPanel", "/Keeper/Retry"}}}},
-        {"children", {{{"name", "Retry"}, {"active", false}}}}};
-    json scene = json::array(
-        {keeper,
-         {{"name", "Buttons"}, {"components", {{{"type", "ButtonManager"}}}}},
-         {{"name", "Panel"},
-          {"children", {{{"name", "Close"}, {"components", {{{"type", "ButtonManager"}}}}}}}},
-         {{"name", "Fresh"}}});
+    const std::vector<kit::Object> scene = {
+        kit::Keeper(), kit::Object("Buttons").With(kit::Component("ButtonManager")),
+        kit::Object("Panel").Child(kit::Object("Close").With(kit::Component("ButtonManager"))),
+        kit::Object("Fresh")};
     for (std::string name : {"MainMenu", "LevelMenu", "1", "2", "3", "sandbox"})
       assets_.Scene(name, scene);
     UseBuild({"MainMenu", "LevelMenu", "1", "2", "3", "sandbox"});

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/game_hooks.h"
+#include "kit/level_scenes.h"
 #include "leaderboard/check_score_eligibility.h"
 #include "level/glass_fill.h"
 #include "platform/core/log.h"
@@ -21,9 +22,7 @@ class GameScenesTest : public testing::EngineTest {
  protected:
   void SetUp() override {
     RegisterGameTypes();
-    EngineOptions options;
-    options.build = BuildConfig::Load(kAssets / "build.json");
-    engine(options);
+    engine(kit::GameOptions());
   }
 
   // Runs a replay from the level's first frame, then idle frames up to `total` frames in all.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/game_hooks.h"
+#include "kit/level_scenes.h"
 #include "platform/store/player_prefs.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text.h"
@@ -13,42 +14,12 @@
 namespace pourly {
 namespace {
 
-using nlohmann::json;
-
-json LevelButton(int n) {
-  std::string name = std::to_string(n);
-  json stars = json::array();
-  for (int i = 0; i < 3; ++i) stars.push_back({{"name", "Star" + std::to_string(i + 1)}});
-  return {{"name", name},
-          {"components",
-           {{{"type", "Button"},
-             {"onClick",
-              {{{"target", "/Canvas/Grid/" + name},
-                {"component", "LockedLevels"},
-                {"operation", "LevelMenu"}}}}},
-            {{"type", "LockedLevels"}}}},
-          {"children",
-           {{{"name", "Label"}, {"components", {{{"type", "Text"}}}}},
-            {{"name", "Stars"}, {"scale", 0.5}, {"children", stars}},
-            {{"name", "Lock"}}}}};
-}
-
 class LevelSelectTest : public testing::EngineTest {
  protected:
   void SetUp() override {
     RegisterGameTypes();
-    json grid = json::array();
-    for (int n = 1; n <= 4; ++n) grid.push_back(LevelButton(n));
-    assets_.Scene("LevelMenu", json::array({{{"name", "Canvas"},
-                                             {"components", {{{"type", "Canvas"}}}},
-                                             {"children",
-                                              {{{"name", "Grid"},
-                                                {"components", {{{"type", "LevelCounter"}}}},
-                                                {"children", grid}}}}}}));
-    for (std::string level : {"1", "2", "12"})
-      assets_.Scene(
-          level, json::array({{{"name", "Title"},
-                               {"components", {{{"type", "Text"}}, {{"type", "LevelTextSet"}}}}}}));
+    assets_.Scene("LevelMenu", kit::LevelMenu(4));
+    for (std::string level : {"1", "2", "12"}) assets_.Scene(level, kit::TitledLevel());
     EngineOptions options;
     options.assets = assets_.root();
     options.build = testing::TestBuild({"MainMenu", "LevelMenu", "1", "2", "12"});

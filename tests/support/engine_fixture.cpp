@@ -1,22 +1,13 @@
 #include "support/engine_fixture.h"
 
+#include "kit/level_scenes.h"
 #include "platform/core/log.h"
 #include "platform/store/key_value_store.h"
 
 namespace pourly::testing {
 
 BuildConfig TestBuild(std::vector<std::string> scenes) {
-  nlohmann::json j;
-  j["scenes"] = scenes;
-  j["tags"] = {"Interactive", "GlassParent", "Obstacle", "Hint", "DynamicParticle",
-               "InGlassWater", "Hot", "Player"};
-  std::vector<std::string> layers(32);
-  layers[0] = "Default";
-  layers[2] = "Ignore Raycast";
-  layers[5] = "UI";
-  layers[8] = "Gas";
-  j["layers"] = layers;
-  return BuildConfig::FromJson(j, "test build");
+  return kit::TestBuild(std::move(scenes));
 }
 
 EngineTest::EngineTest() {

@@ -456,12 +456,13 @@ void Engine::ChangeScene(const std::string& name) {
   if (needsCompact_) Compact();
 }
 
-std::vector<GameObject*> Engine::ReadStaged(const std::filesystem::path& file) {
+std::vector<GameObject*> Engine::ReadStaged(const std::filesystem::path& file,
+                                            const nlohmann::json* document) {
   SceneReader reader(*this, file, false);
   ++staging_;
   std::vector<GameObject*> roots;
   try {
-    roots = reader.Read();
+    roots = document ? reader.Read(*document) : reader.Read();
   } catch (...) {
     --staging_;
     throw;
@@ -472,6 +473,13 @@ std::vector<GameObject*> Engine::ReadStaged(const std::filesystem::path& file) {
 
 std::vector<GameObject*> Engine::LoadObjects(const std::filesystem::path& file) {
   std::vector<GameObject*> roots = ReadStaged(file);
+  for (GameObject* r : roots) Activate(*r);
+  return roots;
+}
+
+std::vector<GameObject*> Engine::LoadObjects(const nlohmann::json& document,
+                                             const std::string& label) {
+  std::vector<GameObject*> roots = ReadStaged(label, &document);
   for (GameObject* r : roots) Activate(*r);
   return roots;
 }

@@ -89,6 +89,8 @@ class Engine {
   GameObject* Resource(const std::string& name);
   // Builds objects from a scene file into the current scene; returns the roots.
   std::vector<GameObject*> LoadObjects(const std::filesystem::path& file);
+  // The same from a document in memory (scenes built in code); `label` names it in errors.
+  std::vector<GameObject*> LoadObjects(const nlohmann::json& document, const std::string& label);
 
   Clock& clock() { return clock_; }
   const Clock& clock() const { return clock_; }
@@ -140,8 +142,9 @@ class Engine {
   void DestroyTree(GameObject& object);
   void Compact();
   void ChangeScene(const std::string& name);
-  // Objects of a file, built but not yet in the world.
-  std::vector<GameObject*> ReadStaged(const std::filesystem::path& file);
+  // Objects of a file (or of `document`, named by `file`), built but not yet in the world.
+  std::vector<GameObject*> ReadStaged(const std::filesystem::path& file,
+                                      const nlohmann::json* document = nullptr);
   void SeedRandomFor(const std::string& scene);
   void Guard(Component& c, const char* hook, void (Component::*fn)());
 

@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "kit/scene_folder.h"
 #include "platform/core/log.h"
 #include "platform/core/scene_reader.h"
 #include "probe.h"
@@ -69,9 +70,8 @@ struct BadCase {
 class SceneFileErrors : public SceneFileTest, public ::testing::WithParamInterface<BadCase> {};
 
 TEST_P(SceneFileErrors, NameFileObjectAndField) {
-  auto dir = ProcessTempDir() / "scene-errors";
-  std::filesystem::create_directories(dir);
-  auto file = dir / (std::string(GetParam().name) + ".json");
+  kit::SceneFolder folder;
+  auto file = folder.root() / "scenes" / (std::string(GetParam().name) + ".json");
   std::ofstream(file) << GetParam().text;
   try {
     engine().LoadObjects(file);
@@ -82,6 +82,23 @@ TEST_P(SceneFileErrors, NameFileObjectAndField) {
     EXPECT_NE(msg.find(GetParam().message), std::string::npos) << msg;
   }
   EXPECT_EQ(engine().objectCount(), 0u);  // nothing half-built stays behind
+}
+
+// A scene built in memory reports its errors under the name it was given, and leaves nothing.
+TEST_P(SceneFileErrors, NameTheDocumentOfAnInMemoryScene) {
+  const auto document = nlohmann::json::parse(GetParam().text, nullptr, false);
+  if (document.is_discarded()) GTEST_SKIP() << "only a file can hold text that is not JSON";
+  try {
+    engine().LoadObjects(document, "built scene");
+    FAIL() << "no error";
+  } catch (const SceneError& e) {
+    std::string msg = e.what();
+    EXPECT_EQ(msg.rfind("built scene: ", 0), 0u) << msg;
+    EXPECT_NE(msg.find(GetParam().message), std::string::npos) << msg;
+  }
+  EXPECT_EQ(engine().objectCount(), 0u);
+  GameObject::Create("After");  // the engine still builds objects into the world
+  EXPECT_TRUE(GameObject::Find("After"));
 }
 
 INSTANTIATE_TEST_SUITE_P(

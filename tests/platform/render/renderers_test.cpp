@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/render/line_renderer.h"
@@ -16,9 +13,7 @@ namespace {
 class RenderersTest : public testing::EngineTest {
  protected:
   std::vector<GameObject*> Load(const std::string& text) {
-    auto path = std::filesystem::path(::testing::TempDir()) / "renderers_scene.json";
-    std::ofstream(path) << text;
-    return engine().LoadObjects(path);
+    return engine().LoadObjects(nlohmann::json::parse(text), "renderers scene");
   }
 };
 

@@ -1,9 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <filesystem>
-#include <fstream>
 
+#include "kit/scene_folder.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/image.h"
 #include "platform/ui/input_field.h"
@@ -17,9 +16,7 @@ namespace {
 class ControlsTest : public testing::UiTest {
  protected:
   std::vector<GameObject*> Load(const std::string& text) {
-    auto path = std::filesystem::path(::testing::TempDir()) / "controls_scene.json";
-    std::ofstream(path) << text;
-    return engine().LoadObjects(path);
+    return engine().LoadObjects(nlohmann::json::parse(text), "controls scene");
   }
   void Type(std::string text, bool backspace = false) {
     engine().input().text = std::move(text);
@@ -183,9 +180,9 @@ TEST_F(ControlsTest, ASceneChangeClearsTheSelection) {
   auto build = testing::TestBuild({"Empty"});
   EngineOptions o;
   o.build = build;
-  o.assets = std::filesystem::path(::testing::TempDir()) / "ui_assets";
-  std::filesystem::create_directories(o.assets / "scenes");
-  std::ofstream(o.assets / "scenes" / "Empty.json") << R"({"objects": []})";
+  kit::SceneFolder folder;
+  folder.Scene("Empty", std::vector<kit::Object>{});
+  o.assets = folder.root();
   engine(o);
   GameObject* kept = GameObject::Create("Kept");
   DontDestroyOnLoad(kept);

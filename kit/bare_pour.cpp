@@ -1,0 +1,133 @@
+#include "kit/bare_pour.h"
+
+#include <algorithm>
+
+namespace pourly::kit {
+namespace {
+
+// What the engine's transforms report for these poses, bit for bit: a turn goes through a
+// quaternion, and a child's collider sits at its world place less its body's.
+float TurnOf(float degrees) {
+  return Quat::Euler({0, 0, degrees}).angleZ();
+}
+b2Vec2 OnBody(Vec2 body, Vec2 local) {
+  const Vec2 p = (body + local) - body;
+  return {p.x, p.y};
+}
+
+// Box2D's defaults where the engine's differ: every body it makes turns with a little drag.
+b2Body* MakeBody(b2World& world, b2BodyType type, Vec2 at, float angle = 0) {
+  b2BodyDef def;
+  def.type = type;
+  def.position.Set(at.x, at.y);
+  def.angle = angle;
+  if (type != b2_staticBody) def.angularDamping = 0.05f;
+  return world.CreateBody(&def);
+}
+
+void AddFixture(b2Body* body, const b2Shape& shape, float friction = 0.4f, bool sensor = false) {
+  b2FixtureDef def;
+  def.shape = &shape;
+  def.density = 1;
+  def.friction = friction;
+  def.isSensor = sensor;
+  body->CreateFixture(&def);
+}
+
+void AddBox(b2Body* body, Vec2 size, b2Vec2 center = {0, 0}, float angle = 0, bool sensor = false) {
+  b2PolygonShape box;
+  box.SetAsBox(std::max(size.x * 0.5f, 0.0025f), std::max(size.y * 0.5f, 0.0025f), center, angle);
+  AddFixture(body, box, 0.4f, sensor);
+}
+
+void AddCircle(b2Body* body, float radius, float friction = 0.4f) {
+  b2CircleShape circle;
+  circle.m_radius = std::max(radius, 0.0025f);
+  AddFixture(body, circle, friction);
+}
+
+// A set mass keeps the fixtures' centre of mass and scales their inertia.
+void Weigh(b2Body* body, float mass) {
+  body->ResetMassData();
+  b2MassData md;
+  body->GetMassData(&md);
+  const float m0 = md.mass;
+  const float m = std::max(mass, 1e-4f);
+  float centreInertia = md.I - m0 * b2Dot(md.center, md.center);
+  centreInertia *= m / m0;
+  md.mass = m;
+  md.I = centreInertia + m * b2Dot(md.center, md.center);
+  body->SetMassData(&md);
+}
+
+// The engine's Random::Range: both ends included.
+float Jitter(std::mt19937& g, float lo, float hi) {
+  double u = static_cast<double>(g() - g.min()) / static_cast<double>(g.max() - g.min());
+  return static_cast<float>(lo + (hi - lo) * u);
+}
+
+}  // namespace
+
+BarePour::BarePour(const PourWorld& w)
+    : w_(w), world_({w.gravity.x, w.gravity.y}), random_(w.seed), made_(w.taps.size(), 0) {
+  Build();
+}
+
+void BarePour::Build() {
+  for (const BoxPiece& b : w_.statics)
+    AddBox(MakeBody(world_, b2_staticBody, b.pos, TurnOf(b.angleDeg)), b.size);
+  AddCircle(MakeBody(world_, b2_staticBody, w_.peg), w_.pegRadius);
+
+  b2Body* glass = MakeBody(world_, b2_dynamicBody, w_.glass);
+  for (const BoxPiece& b : w_.glassParts)
+    AddBox(glass, b.size, OnBody(w_.glass, b.pos), TurnOf(b.angleDeg));
+  AddBox(glass, w_.glassTrigger.size, OnBody(w_.glass, w_.glassTrigger.pos), 0, true);
+  Weigh(glass, w_.glassMass);
+
+  b2Body* bumper = MakeBody(world_, b2_dynamicBody, w_.bumper);
+  bumper->SetGravityScale(0);
+  bumper->SetLinearDamping(w_.bumperDrag);
+  AddCircle(bumper, w_.bumperRadius);
+  Weigh(bumper, w_.bumperMass);
+
+  for (const LinePiece& l : w_.lines) {
+    b2Body* line = MakeBody(world_, b2_dynamicBody, {0, 0});
+    line->SetBullet(true);
+    const float angle = TurnOf(LineAngle(l) * kRad2Deg);
+    for (int i = 0; i < l.segments; ++i)
+      AddBox(line, {SegmentLength(l), PourWorld::kLineThickness}, OnBody({0, 0}, SegmentMid(l, i)),
+             angle);
+    Weigh(line, LineMass(l));
+  }
+}
+
+void BarePour::Frame() {
+  // The engine pushes a moved transform into its body just before the step.
+  for (const Move& m : moves_) {
+    m.body->SetTransform(m.to, 0);
+    m.body->SetAwake(true);
+  }
+  moves_.clear();
+  world_.Step(w_.step, w_.velocityIterations, w_.positionIterations);
+  Pour();
+}
+
+// Each tap, in scene order: a copy of the template where the template stands, pushed by the
+// tap's force, then placed at the tap's mouth with its jitter.
+void BarePour::Pour() {
+  for (size_t t = 0; t < w_.taps.size(); ++t) {
+    if (made_[t] >= PourWorld::kPerTap) continue;
+    const TapPiece& tap = w_.taps[t];
+    b2Body* p = MakeBody(world_, b2_dynamicBody, w_.particleOrigin);
+    AddCircle(p, w_.radius, w_.friction);
+    Weigh(p, w_.mass);
+    p->ApplyForceToCenter({tap.force.x, tap.force.y}, true);
+    const float x = Jitter(random_, tap.mouth.x - 0.001f, tap.mouth.x + 0.001f);
+    const float y = Jitter(random_, tap.mouth.y - 0.001f, tap.mouth.y + 0.001f);
+    moves_.push_back({p, {x, y}});
+    ++made_[t];
+    ++poured_;
+  }
+}
+
+}  // namespace pourly::kit
