@@ -27,7 +27,7 @@ void SdlSceneDrawer::DrawVolumeBar(int level, int maxLevel, float opacity, const
   const Vec2 origin{view.viewport.x + (view.viewport.width - width) / 2, view.viewport.y + 18 * k};
 
   Geometry& g = batch_.For(nullptr);
-  g.AddRoundedRect(origin, origin + Vec2{width, height}, 10 * k, Faded({20, 28, 44, 215}, opacity));
+  g.AddRoundedRect(origin, origin + Vec2{width, height}, 10 * k, Faded({20, 28, 44, 250}, opacity));
 
   // The speaker: a small box and its cone, silent (struck through) at level 0.
   const Rgba8 lit = Faded({120, 205, 255, 255}, opacity);
