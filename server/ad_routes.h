@@ -18,7 +18,9 @@ inline constexpr std::string_view kVastRewardPath = "/vast/reward";
 // The query every ad tag carries; the game fills in the placeholders.
 inline constexpr std::string_view kAdTagQuery = "?ua={UA}&ip={IP}&cb={CB}&device_id={ADVERTISERID}";
 
-// Registers the ad endpoints. Until they exist the tags' URLs answer 404.
+// GET /vast/<name>: the ad's VAST document (or none, by the context's mode), whose media
+// file is GET /ads/<name>.mp3 on the host the client used. Unknown names answer 404; so does
+// everything here in mode none. Nothing is registered when the context has no ads.
 void RegisterAdRoutes(httplib::Server& server, ServerContext& context);
 
 }  // namespace pourly::server

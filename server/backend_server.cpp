@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "server/ad_routes.h"
+#include "server/ad_serving.h"
 #include "server/database.h"
 #include "server/http_replies.h"
 #include "server/routes.h"
@@ -64,10 +65,11 @@ std::string BackendServer::baseUrl() const {
 }
 
 void BackendServer::LogRequest(const std::string& method, const std::string& path, int status,
-                               const std::string& remote) const {
+                               const std::string& remote, const std::string& note) const {
   // Only the path: query strings and form bodies can carry device identifiers.
-  const std::string line = "pourly-server: " + method + " " + LoggablePath(path) + " " +
-                           std::to_string(status) + " " + remote;
+  std::string line = "pourly-server: " + method + " " + LoggablePath(path) + " " +
+                     std::to_string(status) + " " + remote;
+  if (!note.empty()) line += " " + note;
   if (options_.log) {
     options_.log(line);
   } else {
@@ -90,7 +92,7 @@ void BackendServer::Configure() {
   http_->set_read_timeout(10);
   http_->set_write_timeout(10);
   http_->set_logger([this](const httplib::Request& req, const httplib::Response& res) {
-    LogRequest(req.method, req.path, res.status, req.remote_addr);
+    LogRequest(req.method, req.path, res.status, req.remote_addr, ads_->LogNote(req.path));
   });
   // Only fills in a body for errors the routes did not answer themselves.
   http_->set_error_handler(
@@ -128,8 +130,10 @@ int BackendServer::Start() {
   if (http_) throw std::logic_error("backend server already started");
   db_ = std::make_unique<Database>(options_.dbPath);
   scores_ = std::make_unique<ScoreBoard>(*db_);
+  ads_ = std::make_unique<AdServing>(options_.ads, options_.adsDir);
   context_ =
       std::make_unique<ServerContext>(ServerContext{*db_, *scores_, options_.publicBaseUrl, {}});
+  context_->ads = ads_.get();
   http_ = std::make_unique<httplib::Server>();
   Configure();
 
@@ -163,6 +167,7 @@ void BackendServer::Stop() {
   if (listener_.joinable()) listener_.join();
   http_.reset();
   context_.reset();
+  ads_.reset();
   scores_.reset();
   db_.reset();
 }

@@ -10,12 +10,15 @@
 #include <string>
 #include <thread>
 
+#include "server/ads_mode.h"
+
 namespace httplib {
 class Server;
 }
 
 namespace pourly::server {
 
+class AdServing;
 class Database;
 class ScoreBoard;
 struct ServerContext;
@@ -32,6 +35,10 @@ class BackendServer {
     // Receives one line per request; called from worker threads, so it must
     // be thread-safe. Unset: standard error.
     std::function<void(const std::string&)> log;
+    // What GET /vast/... answers (ad_routes.h).
+    AdsMode ads = AdsMode::Normal;
+    // The folder of the ads' MP3 files; empty: server/ads of the source tree.
+    std::string adsDir;
   };
 
   explicit BackendServer(Options options);
@@ -52,12 +59,14 @@ class BackendServer {
 
  private:
   void Configure();
+  // `note` ends the line when not empty (an ad's counts).
   void LogRequest(const std::string& method, const std::string& path, int status,
-                  const std::string& remote) const;
+                  const std::string& remote, const std::string& note = "") const;
 
   Options options_;
   std::unique_ptr<Database> db_;
   std::unique_ptr<ScoreBoard> scores_;
+  std::unique_ptr<AdServing> ads_;
   std::unique_ptr<ServerContext> context_;
   std::unique_ptr<httplib::Server> http_;
   std::thread listener_;

@@ -10,11 +10,14 @@
 
 namespace pourly::server {
 
+class AdServing;
+
 struct ServerContext {
   Database& db;
   ScoreBoard& scores;
   std::optional<std::string> publicBaseUrl;  // fixed base URL, when configured
   std::string listenAuthority;               // "127.0.0.1:8029", once bound
+  AdServing* ads = nullptr;                  // the ad routes' mode, audio and counts
 
   // Base URL (scheme and authority, no trailing slash) for links in answers:
   // the configured one, else the Host the client used when it is a plain

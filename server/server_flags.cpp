@@ -32,7 +32,8 @@ ServerFlags ParseServerFlags(const std::vector<std::string>& args) {
       flags.help = true;
       continue;
     }
-    if (name != "--host" && name != "--port" && name != "--db") {
+    if (name != "--host" && name != "--port" && name != "--db" && name != "--ads" &&
+        name != "--ads-dir") {
       throw FlagError("unknown flag " + name);
     }
     if (!value) {
@@ -44,6 +45,13 @@ ServerFlags ParseServerFlags(const std::vector<std::string>& args) {
       flags.options.host = *value;
     } else if (name == "--port") {
       flags.options.port = ParsePort(*value);
+    } else if (name == "--ads") {
+      const auto mode = ParseAdsMode(*value);
+      if (!mode) throw FlagError("--ads needs normal, empty or none, not \"" + *value + "\"");
+      flags.options.ads = *mode;
+    } else if (name == "--ads-dir") {
+      if (value->empty()) throw FlagError("--ads-dir needs a folder");
+      flags.options.adsDir = *value;
     } else {
       if (value->empty()) throw FlagError("--db needs a file name");
       flags.options.dbPath = *value;

@@ -18,11 +18,13 @@ struct ServerFlags {
   bool help = false;
 };
 
-// --host ADDR, --port N, --db FILE (also as --flag=value), --help.
+// --host ADDR, --port N, --db FILE, --ads normal|empty|none, --ads-dir DIR (also as
+// --flag=value), --help.
 // Throws FlagError with a one-line reason.
 ServerFlags ParseServerFlags(const std::vector<std::string>& args);
 
 inline constexpr const char* kServerUsage =
-    "usage: pourly-server [--host ADDR] [--port N] [--db FILE] [--help]";
+    "usage: pourly-server [--host ADDR] [--port N] [--db FILE] [--ads normal|empty|none]\n"
+    "                     [--ads-dir DIR] [--help]";
 
 }  // namespace pourly::server

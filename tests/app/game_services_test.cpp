@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <map>
 
+#include "platform/audio/audio_clip.h"
 #include "platform/core/log.h"
 #include "platform/device/device_layer.h"
 #include "app/game_services.h"
@@ -74,6 +75,26 @@ TEST_F(GameServicesTest, WithoutABackendAddressTheEmbeddedOneServesEveryService)
   Frame();
   EXPECT_TRUE(answered);
   EXPECT_TRUE(std::filesystem::exists(dir_ / "data" / "advertising_id"));
+}
+
+// What a regular ad fetches from the embedded backend: the tag of the game data, the VAST
+// document behind it and the MP3 that document names, through the engine's own requests.
+TEST_F(GameServicesTest, TheEmbeddedBackendServesItsAds) {
+  auto services = StartServicesForGame(options_, engine(), Env());
+  const std::string base = engine().system<Settings>().BACKEND_BASE_URL;
+  WebRequest data = Fetch(base + "/video_games/production/29");
+  ASSERT_NE(data.text().find("\\/vast\\/regular?ua={UA}"), std::string::npos) << data.text();
+
+  WebRequest vast = Fetch(base + "/vast/regular?ua=pourly&ip=127.0.0.1&cb=5&device_id=x");
+  ASSERT_FALSE(vast.isHttpError()) << vast.error();
+  const std::string media = base + "/ads/regular.mp3";
+  EXPECT_NE(vast.text().find("<![CDATA[" + media + "]]>"), std::string::npos) << vast.text();
+
+  WebRequest mp3 = WebRequest::GetAudioClip(media);
+  for (int i = 0; i < 20000 && !mp3.ready(); ++i) Frame();
+  ASSERT_TRUE(mp3.ready());
+  ASSERT_FALSE(mp3.isHttpError()) << mp3.error();
+  EXPECT_NEAR(AudioClip::FromMp3Bytes(mp3.bytes())->length(), 6.0, 0.3);
 }
 
 TEST_F(GameServicesTest, ServicesWithAnAddressOfTheirOwnKeepIt) {

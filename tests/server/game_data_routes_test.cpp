@@ -89,7 +89,7 @@ TEST_F(GameDataRoutesTest, UnknownPathsAndGamesAre404) {
       {"GET", "/video_games/score/save"},
       {"POST", "/ipAddress"},
       {"GET", "/store-device-id"},
-      {"GET", "/vast/regular"},
+      {"GET", "/vast/unknown"},
   };
   for (const Case& c : cases) {
     const auto res = std::string(c.method) == "GET"

@@ -85,7 +85,7 @@ TEST_F(IdentityRoutesTest, LogHasOneLinePerRequestAndNoIdentifiers) {
   EXPECT_THAT(lines, ::testing::UnorderedElementsAre(
                          "pourly-server: POST /store-device-id 200 127.0.0.1",
                          "pourly-server: GET /ipAddress 200 127.0.0.1",
-                         "pourly-server: GET /vast/regular 404 127.0.0.1",
+                         "pourly-server: GET /vast/regular 200 127.0.0.1 ad=regular vast=1 mp3=0",
                          "pourly-server: GET /a\\x0afake line 404 127.0.0.1"));
   for (const auto& line : lines) EXPECT_EQ(line.find("38400000"), std::string::npos) << line;
 }

@@ -37,6 +37,8 @@ class ServerTest : public ::testing::Test {
     BackendServer::Options options;
     options.port = 0;
     options.dbPath = dbPath_;
+    options.ads = adsMode_;
+    options.adsDir = adsDir_;
     options.log = [this](const std::string& line) {
       std::lock_guard lock(logMutex_);
       log_.push_back(line);
@@ -66,6 +68,8 @@ class ServerTest : public ::testing::Test {
   std::unique_ptr<BackendServer> server_;
   std::unique_ptr<httplib::Client> client_;
   int port_ = 0;
+  AdsMode adsMode_ = AdsMode::Normal;  // for the next StartServer
+  std::string adsDir_;
   std::mutex logMutex_;
   std::vector<std::string> log_;
 };

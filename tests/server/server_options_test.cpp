@@ -25,6 +25,19 @@ TEST(ServerFlagsTest, DefaultsAndValues) {
   EXPECT_TRUE(ParseServerFlags({"--help"}).help);
 }
 
+TEST(ServerFlagsTest, AdsModeAndFolder) {
+  EXPECT_EQ(ParseServerFlags({}).options.ads, AdsMode::Normal);
+  EXPECT_EQ(ParseServerFlags({}).options.adsDir, "");
+  EXPECT_EQ(ParseServerFlags({"--ads", "empty"}).options.ads, AdsMode::Empty);
+  EXPECT_EQ(ParseServerFlags({"--ads=none"}).options.ads, AdsMode::None);
+  EXPECT_EQ(ParseServerFlags({"--ads=normal"}).options.ads, AdsMode::Normal);
+  EXPECT_EQ(ParseServerFlags({"--ads-dir", "/srv/ads"}).options.adsDir, "/srv/ads");
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"--ads"}, {"--ads", "off"}, {"--ads=Normal"}, {"--ads="}, {"--ads-dir="}}) {
+    EXPECT_THROW(ParseServerFlags(args), FlagError) << args[0];
+  }
+}
+
 TEST(ServerFlagsTest, BadFlagsSayWhatIsWrong) {
   const std::vector<std::vector<std::string>> cases = {
       {"--port", "abc"}, {"--port", "65536"}, {"--port", "-1"}, {"--port"},     {"--db"},

@@ -18,6 +18,7 @@ TEST(ServerProgramTest, HelpBadFlagsAndBadDatabase) {
   EXPECT_EQ(ExitCode("--help"), 0);
   EXPECT_EQ(ExitCode("--bogus"), 2);
   EXPECT_EQ(ExitCode("--port 99999"), 2);
+  EXPECT_EQ(ExitCode("--ads sometimes"), 2);
   EXPECT_EQ(ExitCode("--port 0 --db /nonexistent-dir/sub/backend.db"), 1);
 }
 

@@ -29,6 +29,9 @@ class AudioBackend {
   virtual void Pause(VoiceId voice) = 0;
   virtual void Resume(VoiceId voice) = 0;
   virtual void SetVolume(VoiceId voice, float volume) = 0;  // 0..1
+  // 0..1, scaling every voice, those playing and those to come. A backend that cannot
+  // scale its output ignores it.
+  virtual void SetMasterVolume(float /*volume*/) {}
   // Sounding now: started, not over, not paused.
   virtual bool Playing(VoiceId voice) const = 0;
   virtual bool Paused(VoiceId voice) const = 0;

@@ -1,5 +1,7 @@
 #include "platform/audio/audio_system.h"
 
+#include <algorithm>
+
 #include "platform/audio/headless_audio_backend.h"
 #include "platform/core/log.h"
 
@@ -16,7 +18,13 @@ AudioSystem& AudioSystem::Get() {
 void AudioSystem::SetBackend(std::shared_ptr<AudioBackend> backend) {
   if (!backend) return;
   backend_ = std::move(backend);
+  backend_->SetMasterVolume(masterVolume_);
   ++serial_;
+}
+
+void AudioSystem::SetMasterVolume(float volume) {
+  masterVolume_ = std::clamp(volume, 0.0f, 1.0f);
+  backend_->SetMasterVolume(masterVolume_);
 }
 
 std::shared_ptr<AudioClip> AudioSystem::Clip(const std::string& fileName) {

@@ -23,6 +23,10 @@ class AudioSystem : public Subsystem {
   // Changes with every SetBackend, so sources can tell their voices are stale.
   uint64_t backendSerial() const { return serial_; }
 
+  // 0..1, over every sound (the media volume); a backend installed later gets it too.
+  void SetMasterVolume(float volume);
+  float masterVolume() const { return masterVolume_; }
+
   // assets/sounds/<fileName> ("win.ogg"); a missing file gives a clip of length
   // 0 (logged when it is first used). Names with ".." or "/" are refused.
   std::shared_ptr<AudioClip> Clip(const std::string& fileName);
@@ -31,6 +35,7 @@ class AudioSystem : public Subsystem {
   Engine& engine_;
   std::shared_ptr<AudioBackend> backend_;
   uint64_t serial_ = 1;
+  float masterVolume_ = 1;
   std::map<std::string, std::shared_ptr<AudioClip>, std::less<>> clips_;
 };
 

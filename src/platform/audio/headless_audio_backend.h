@@ -19,11 +19,13 @@ class HeadlessAudioBackend : public AudioBackend {
   void Pause(VoiceId voice) override;
   void Resume(VoiceId voice) override;
   void SetVolume(VoiceId voice, float volume) override;
+  void SetMasterVolume(float volume) override { masterVolume_ = volume; }
   bool Playing(VoiceId voice) const override;
   bool Paused(VoiceId voice) const override;
   double Position(VoiceId voice) const override;
 
   float volume(VoiceId voice) const;
+  float masterVolume() const { return masterVolume_; }
   size_t voiceCount() const { return voices_.size(); }  // not yet known to be over
 
  private:
@@ -42,6 +44,7 @@ class HeadlessAudioBackend : public AudioBackend {
   const Clock& clock_;
   std::map<VoiceId, Voice> voices_;
   VoiceId next_ = 1;
+  float masterVolume_ = 1;
 };
 
 }  // namespace pourly

@@ -59,6 +59,9 @@ void SdlAudioBackend::Resume(VoiceId voice) {
 void SdlAudioBackend::SetVolume(VoiceId voice, float volume) {
   mixer_->SetVolume(Find(voice), volume);
 }
+void SdlAudioBackend::SetMasterVolume(float volume) {
+  mixer_->SetMasterVolume(volume);
+}
 bool SdlAudioBackend::Playing(VoiceId voice) const {
   return mixer_->Playing(Find(voice));
 }

@@ -22,6 +22,7 @@ class SdlAudioBackend : public AudioBackend {
   void Pause(VoiceId voice) override;
   void Resume(VoiceId voice) override;
   void SetVolume(VoiceId voice, float volume) override;
+  void SetMasterVolume(float volume) override;
   bool Playing(VoiceId voice) const override;
   bool Paused(VoiceId voice) const override;
   double Position(VoiceId voice) const override;

@@ -37,6 +37,7 @@ SdlMixer::SdlMixer() {
   Mix_QuerySpec(&frequency_, &format, &channels);
   bytesPerSecond_ = frequency_ * channels * (SDL_AUDIO_BITSIZE(format) / 8);
   Mix_AllocateChannels(kChannels);
+  Mix_MasterVolume(MIX_MAX_VOLUME);  // the mixer's own setting outlives a closed device
 }
 
 SdlMixer::~SdlMixer() {
@@ -119,6 +120,14 @@ void SdlMixer::Resume(SdlVoice voice) {
 
 void SdlMixer::SetVolume(SdlVoice voice, float volume) {
   if (Current(voice)) Mix_Volume(voice.channel, MixVolume(volume));
+}
+
+void SdlMixer::SetMasterVolume(float volume) {
+  Mix_MasterVolume(MixVolume(volume));
+}
+
+float SdlMixer::masterVolume() const {
+  return static_cast<float>(Mix_MasterVolume(-1)) / MIX_MAX_VOLUME;
 }
 
 bool SdlMixer::Playing(SdlVoice voice) const {

@@ -59,6 +59,9 @@ class SdlMixer {
   void Pause(SdlVoice voice);
   void Resume(SdlVoice voice);
   void SetVolume(SdlVoice voice, float volume);
+  // Scales every channel, on top of each voice's own volume.
+  void SetMasterVolume(float volume);
+  float masterVolume() const;
   // Sounding now: started, not finished, not stopped or paused.
   bool Playing(SdlVoice voice) const;
   bool Paused(SdlVoice voice) const;

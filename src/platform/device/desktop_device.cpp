@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "platform/audio/media_volume.h"
 #include "platform/device/advertising_id_file.h"
 #include "platform/device/os_release.h"
 #include "platform/device/random_uuid.h"
@@ -33,18 +34,29 @@ class DesktopBuildVersion : public BuildVersionClass {
   std::vector<std::filesystem::path> osReleaseFiles_;
 };
 
+// The media volume of the running engine (media_volume.h): in the store, applied to every
+// sound, shown as the volume bar when set with the show flag. Without an engine (a device on
+// its own) the level lasts as long as the service.
 class DesktopAudioService : public AudioService {
  public:
   static constexpr int kMusic = 3;  // the stream number Android gives media playback
-  static constexpr int kMaxLevel = 15;
+  static constexpr int kShowUi = 1;
 
   int StreamMusic() const override { return kMusic; }
-  int GetStreamVolume(int) const override { return level_; }
-  int GetStreamMaxVolume(int) const override { return kMaxLevel; }
-  void SetStreamVolume(int, int index, int) override { level_ = std::clamp(index, 0, kMaxLevel); }
+  int GetStreamVolume(int) const override {
+    return Engine::exists() ? MediaVolume::Get().level() : level_;
+  }
+  int GetStreamMaxVolume(int) const override { return MediaVolume::kMaxLevel; }
+  void SetStreamVolume(int, int index, int flags) override {
+    if (Engine::exists()) {
+      MediaVolume::Get().SetLevel(index, (flags & kShowUi) != 0);
+    } else {
+      level_ = std::clamp(index, 0, MediaVolume::kMaxLevel);
+    }
+  }
 
  private:
-  int level_ = 10;
+  int level_ = MediaVolume::kDefaultLevel;
 };
 
 }  // namespace

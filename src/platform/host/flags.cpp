@@ -11,7 +11,7 @@ const char* const kUsage =
     "usage: pourly [--headless] [--scene NAME] [--replay FILE] [--frames N] [--data-dir DIR]\n"
     "              [--assets DIR] [--record FILE] [--screenshot FILE.png] [--check-levels]\n"
     "              [--size WIDTHxHEIGHT] [--seed N] [--backend-url URL] [--ip-lookup-url URL]\n"
-    "              [--device-registry-url URL] [--help]";
+    "              [--device-registry-url URL] [--volume 0-15] [--help]";
 
 namespace {
 
@@ -59,6 +59,7 @@ ParsedFlags ParseFlags(const std::vector<std::string>& args) {
       {"--backend-url", [&](auto& f, auto& v) { o.backendUrl = parseUrl(f, v); }},
       {"--ip-lookup-url", [&](auto& f, auto& v) { o.ipLookupUrl = parseUrl(f, v); }},
       {"--device-registry-url", [&](auto& f, auto& v) { o.deviceRegistryUrl = parseUrl(f, v); }},
+      {"--volume", [&](auto& f, auto& v) { o.volume = parseInt(f, v, 0, 15); }},
   };
 
   for (size_t i = 0; i < args.size(); ++i) {

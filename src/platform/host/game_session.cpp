@@ -1,5 +1,6 @@
 #include "platform/host/game_session.h"
 
+#include "platform/audio/media_volume.h"
 #include "platform/store/key_value_store.h"
 
 namespace pourly {
@@ -15,6 +16,13 @@ GameSession::GameSession(const HostOptions& options, const GameHooks& hooks)
   } else {
     auto dir = options.dataDir ? *options.dataDir : DefaultDataDir();
     engine_->SetStore(KeyValueStore::Open(dir / "pourly.db"));
+  }
+  // Every sound of the run, the first one too, plays at the media volume.
+  auto& volume = engine_->system<MediaVolume>();
+  if (options.volume) {
+    volume.UseForRun(*options.volume);
+  } else {
+    volume.level();
   }
   if (hooks_.startServices) services_ = hooks_.startServices(options, *engine_);
   if (hooks_.registerTypes) hooks_.registerTypes();

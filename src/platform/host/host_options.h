@@ -24,6 +24,7 @@ struct HostOptions {
   std::string backendUrl;
   std::string ipLookupUrl;
   std::string deviceRegistryUrl;
+  std::optional<int> volume;  // media volume 0..15 for this run; none: the stored one
 };
 
 }  // namespace pourly

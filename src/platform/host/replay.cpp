@@ -49,7 +49,8 @@ Replay Replay::FromJson(const nlohmann::json& j, const std::string& where) {
         if (!v.is_array()) fail(at + ".keys", "expected a list of key names");
         for (auto& key : v) {
           Key parsed = key.is_string() ? KeyFromName(key.get<std::string>()) : Key::Other;
-          if (parsed == Key::Other) fail(at + ".keys", "expected \"Delete\", \"Escape\" or \"F3\"");
+          if (parsed == Key::Other)
+            fail(at + ".keys", "expected \"Delete\", \"Escape\", \"F3\", \"-\" or \"=\"");
           rf.keys.push_back(parsed);
         }
       } else if (k == "text") {

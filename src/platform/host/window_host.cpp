@@ -8,6 +8,7 @@
 #include <optional>
 #include <thread>
 
+#include "platform/audio/media_volume.h"
 #include "platform/audio/sdl_audio_backend.h"
 #include "platform/host/game_session.h"
 #include "platform/host/replay.h"
@@ -121,6 +122,7 @@ class WindowRun {
       auto t1 = Clock::now();
       drawer_->Draw(engine, view_);
       if (overlay_) drawer_->DrawOverlay(OverlayLines(), view_);
+      DrawVolumeBar(engine);
       SDL_RenderFlush(display_->renderer());
       times.renderMs = MsSince(t1);
       stats_.Add(times);
@@ -130,6 +132,16 @@ class WindowRun {
       SDL_RenderPresent(display_->renderer());
       if (!fixedFrames_) Pace(frameStart);
     }
+  }
+
+  // Shown for a moment after each change, fading out over its last fifth of a second.
+  void DrawVolumeBar(Engine& engine) {
+    auto* volume = engine.findSystem<MediaVolume>();
+    if (!volume) return;
+    double left = volume->barSecondsLeft();
+    if (left <= 0) return;
+    float opacity = static_cast<float>(std::min(1.0, left / 0.2));
+    drawer_->DrawVolumeBar(volume->level(), MediaVolume::kMaxLevel, opacity, view_);
   }
 
   std::vector<std::string> OverlayLines() const {
@@ -163,6 +175,7 @@ class WindowRun {
   void FollowTextField() {
     GameObject* selected = session_->engine().system<UiSystem>().selected();
     bool wanted = selected && selected->GetComponent<InputField>();
+    input_.SetTextEntry(wanted);
     if (wanted != (SDL_IsTextInputActive() == SDL_TRUE))
       wanted ? SDL_StartTextInput() : SDL_StopTextInput();
   }

@@ -6,8 +6,21 @@ namespace pourly {
 
 namespace {
 
-std::optional<Key> KeyOf(SDL_Keycode code) {
+std::optional<Key> KeyOf(SDL_Keycode code, bool textEntry) {
   switch (code) {
+    case SDLK_VOLUMEDOWN:
+      return Key::VolumeDown;
+    case SDLK_VOLUMEUP:
+      return Key::VolumeUp;
+    case SDLK_MINUS:
+    case SDLK_KP_MINUS:
+      if (textEntry) return std::nullopt;
+      return Key::VolumeDown;
+    case SDLK_EQUALS:
+    case SDLK_PLUS:
+    case SDLK_KP_PLUS:
+      if (textEntry) return std::nullopt;
+      return Key::VolumeUp;
     case SDLK_DELETE:
       return Key::Delete;
     case SDLK_ESCAPE:
@@ -86,8 +99,10 @@ void WindowInput::Handle(const SDL_Event& e, const ScreenView& view, InputState&
     }
     case SDL_KEYDOWN:
       if (e.key.keysym.sym == SDLK_BACKSPACE) in.backspace = true;  // held down, it repeats
-      if (e.key.repeat) break;
-      if (auto k = KeyOf(e.key.keysym.sym)) {
+      if (auto k = KeyOf(e.key.keysym.sym, textEntry_)) {
+        // A held volume key keeps stepping, as a phone's does; other keys act once.
+        bool volume = *k == Key::VolumeDown || *k == Key::VolumeUp;
+        if (e.key.repeat && !volume) break;
         if (!in.keyPressed(*k)) in.keys.push_back(*k);
         if (*k == Key::F3) c.toggleOverlay = true;
       }

@@ -1,9 +1,9 @@
 #pragma once
 // Turns SDL events into the engine's input for one frame: the left mouse button
 // or one finger is the primary pointer; Delete, Escape (and Android's back key)
-// and F3 are the keys the game knows; typed text and Backspace go to the
-// selected input field. A press and a release that arrive within
-// one frame are spread over two frames, so the game always sees the press.
+// and F3 are the keys the game knows; "-" and "=" or "+" (and the media keys)
+// step the volume; typed text and Backspace go to the selected input field. A press and a release
+// that arrive within one frame are spread over two frames, so the game always sees the press.
 #include <deque>
 #include <optional>
 #include <string>
@@ -26,6 +26,8 @@ class WindowInput {
  public:
   // Output pixels per window coordinate (above 1 on high-density screens).
   void SetPixelRatio(float ratio) { pixelRatio_ = ratio; }
+  // While an input field takes typed text, "-", "=" and "+" are text, not volume keys.
+  void SetTextEntry(bool active) { textEntry_ = active; }
 
   // Clears the last frame's presses, releases, keys, text and Backspace.
   void BeginFrame(InputState& in);
@@ -45,6 +47,7 @@ class WindowInput {
   Vec2 ToScreen(Vec2 windowPos, const ScreenView& view) const;
 
   float pixelRatio_ = 1;
+  bool textEntry_ = false;
   std::deque<Change> changes_;
   Vec2 latest_{};
   bool moved_ = false;

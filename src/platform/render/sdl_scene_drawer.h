@@ -26,6 +26,9 @@ class SdlSceneDrawer {
   void Draw(Engine& engine, const ScreenView& view);
   // Lines of text in a dark box at the top-left of the game's screen.
   void DrawOverlay(const std::vector<std::string>& lines, const ScreenView& view);
+  // The media volume at the top of the game's screen: a speaker, one segment per level
+  // (those up to `level` lit) and the level's number; `opacity` 0..1 fades it out.
+  void DrawVolumeBar(int level, int maxLevel, float opacity, const ScreenView& view);
 
   SdlSpriteCache& sprites() { return sprites_; }
   SdlTextCache& texts() { return texts_; }

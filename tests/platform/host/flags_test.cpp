@@ -46,5 +46,22 @@ TEST(FlagsTest, BadFlagsSayWhatIsWrong) {
   }
 }
 
+TEST(FlagsTest, VolumeIsALevelFromZeroToFifteen) {
+  EXPECT_FALSE(ParseFlags({}).options.volume);
+  EXPECT_EQ(ParseFlags({"--volume", "0"}).options.volume, 0);
+  EXPECT_EQ(ParseFlags({"--volume=15"}).options.volume, 15);
+  for (const char* bad : {"16", "-1", "7.5", "loud", "1e1", " 3"}) {
+    try {
+      ParseFlags({"--volume", bad});
+      ADD_FAILURE() << bad << " accepted";
+    } catch (const FlagError& e) {
+      EXPECT_NE(std::string(e.what()).find("--volume: expected a whole number from 0 to 15"),
+                std::string::npos)
+          << e.what();
+    }
+  }
+  EXPECT_THROW(ParseFlags({"--volume"}), FlagError);
+}
+
 }  // namespace
 }  // namespace pourly

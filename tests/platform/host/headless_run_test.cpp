@@ -7,6 +7,8 @@
 #include <nlohmann/json.hpp>
 
 #include "support/temp_dir.h"
+#include "platform/audio/media_volume.h"
+#include "platform/store/key_value_store.h"
 
 namespace pourly {
 namespace {
@@ -57,13 +59,40 @@ TEST(HeadlessRunTest, RunsTheReplayPlusTheFrames) {
   EXPECT_EQ(nlohmann::json::parse(r.out)["frames"], 8);
 }
 
+// The media volume of a headless run: the stored level, or --volume's for the run, stepped by
+// the replay's "-" and "=" keys, which keep the new level.
+TEST(HeadlessRunTest, TheVolumeComesFromTheFlagAndTheReplaysKeys) {
+  std::string pattern = (std::filesystem::temp_directory_path() / "pourly-volume-XXXXXX").string();
+  ASSERT_TRUE(mkdtemp(pattern.data()));
+  const std::filesystem::path dir = pattern;
+  const auto replay = dir / "keys.json";
+  std::ofstream(replay) << R"({"frames": [{"keys": ["="]}, {}, {"keys": ["="]}, {"keys": ["-"]}]})";
+  auto stored = [&] {
+    return KeyValueStore::Open(dir / "data" / "pourly.db")->GetInt(MediaVolume::kStoreKey, -1);
+  };
+  auto run = [&](const std::string& more) {
+    return RunPourly("--headless --assets " + Fixtures() + " --scene Plain --frames 1 --data-dir " +
+                     (dir / "data").string() + " " + more)
+        .code;
+  };
+  ASSERT_EQ(run("--volume 3"), 0);
+  EXPECT_EQ(stored(), -1) << "the flag alone keeps nothing";
+  ASSERT_EQ(run("--volume 3 --replay " + replay.string()), 0);
+  EXPECT_EQ(stored(), 4);
+  ASSERT_EQ(run("--replay " + replay.string()), 0);
+  EXPECT_EQ(stored(), 5) << "from the stored level";
+  ASSERT_EQ(run("--volume=15 --replay " + replay.string()), 0);
+  EXPECT_EQ(stored(), 14) << "held at 15, then one down";
+  std::filesystem::remove_all(dir);
+}
+
 TEST(HeadlessRunTest, BadInputExitsWithCodeTwo) {
   auto bad = ProcessTempDir() / "headless-bad.json";
   std::ofstream(bad) << R"({"frames": [{"x": "left"}]})";
-  for (std::string args :
-       std::vector<std::string>{"--headless --nope", "--headless --frames abc",
-                                "--headless --scene Plain --replay " + bad.string(),
-                                "--headless --scene Nowhere", "--headless --scene Broken"}) {
+  for (std::string args : std::vector<std::string>{
+           "--headless --nope", "--headless --frames abc",
+           "--headless --scene Plain --replay " + bad.string(), "--headless --scene Nowhere",
+           "--headless --scene Broken", "--headless --volume 16", "--headless --volume=-1"}) {
     auto r = RunPourly(args + " --assets " + Fixtures() + " --data-dir " + DataDir());
     EXPECT_EQ(r.code, 2) << args;
     EXPECT_TRUE(r.out.empty()) << args;

@@ -45,6 +45,15 @@ TEST(ReplayTest, SaveAndLoadGiveTheSameFrames) {
   }
 }
 
+TEST(ReplayTest, VolumeKeysAreNamedMinusAndEquals) {
+  const auto j =
+      nlohmann::json::parse(R"({"frames": [{"keys": ["-", "=", "-"]}, {"keys": ["="]}]})");
+  Replay r = Replay::FromJson(j, "r.json");
+  EXPECT_EQ(r.frames[0].keys, (std::vector<Key>{Key::VolumeDown, Key::VolumeUp, Key::VolumeDown}));
+  EXPECT_EQ(r.frames[1].keys, std::vector<Key>{Key::VolumeUp});
+  EXPECT_EQ(r.ToJson()["frames"], j["frames"]);
+}
+
 TEST(ReplayTest, BadFilesNameThePlace) {
   struct Case {
     const char* text;

@@ -1,5 +1,6 @@
 #include "platform/audio/sdl_audio_backend.h"
 
+#include <SDL2/SDL_mixer.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -10,6 +11,7 @@
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_source.h"
 #include "platform/audio/audio_system.h"
+#include "platform/audio/media_volume.h"
 #include "platform/core/log.h"
 #include "support/engine_fixture.h"
 
@@ -87,6 +89,16 @@ TEST_F(SdlAudioInstallTest, InstalledItPlaysTheGamesSources) {
   EXPECT_TRUE(Eventually([&] { return source->time() > 0.05f; }));
   source->Stop();
   EXPECT_FALSE(source->isPlaying());
+}
+
+TEST_F(SdlAudioInstallTest, TheMediaVolumeIsTheMixersMasterVolume) {
+  MediaVolume::Get().SetLevel(6, false);
+  ASSERT_TRUE(InstallSdlAudio(engine()));
+  EXPECT_EQ(Mix_MasterVolume(-1), 51) << "6 of 15 levels of 128";
+  MediaVolume::Get().SetLevel(0, false);
+  EXPECT_EQ(Mix_MasterVolume(-1), 0);
+  MediaVolume::Get().SetLevel(15, false);
+  EXPECT_EQ(Mix_MasterVolume(-1), MIX_MAX_VOLUME);
 }
 
 }  // namespace

@@ -165,6 +165,33 @@ TEST_F(SceneDrawerTest, TheFrameTimeOverlaySitsTopLeftOnADarkBox) {
   EXPECT_FALSE(dark({400, 14})) << "the box ends after the longest line";
 }
 
+TEST_F(SceneDrawerTest, TheVolumeBarLightsOneSegmentPerLevel) {
+  const Pixel lit{120, 205, 255};
+  // Lit runs along a row just above the segments' common bottom edge, right of the speaker.
+  auto litSegments = [&](int level, float opacity) {
+    Draw();
+    drawer.DrawVolumeBar(level, 15, opacity, view);
+    px = canvas.Pixels(w, h);
+    int runs = 0;
+    bool inRun = false;
+    for (int x = 180; x < 360; ++x) {
+      bool on = At({float(x), 57}).Near(lit, 30);
+      runs += on && !inRun;
+      inRun = on;
+    }
+    return runs;
+  };
+  EXPECT_EQ(litSegments(0, 1), 0);
+  EXPECT_EQ(litSegments(7, 1), 7);
+  EXPECT_EQ(litSegments(15, 1), 15);
+  canvas.display().SavePng(Pictures() / "volume_bar.png");
+  EXPECT_EQ(litSegments(20, 1), 15) << "held to the maximum";
+  Draw();
+  const auto plain = px;
+  litSegments(15, 0);
+  EXPECT_EQ(px, plain) << "faded out, nothing is drawn";
+}
+
 TEST_F(SceneDrawerTest, SpritesAreNotRasterisedAgainFrameAfterFrame) {
   Draw();
   int first = drawer.sprites().rasterisations();

@@ -121,6 +121,28 @@ TEST_F(WindowInputTest, KeysOfTheGameAndTheOverlayToggle) {
   EXPECT_TRUE(state.keys.empty());
 }
 
+TEST_F(WindowInputTest, VolumeKeysStepWhileHeldButAreTextInAField) {
+  FrameWith({KeyDown(SDLK_MINUS), KeyDown(SDLK_EQUALS)});
+  EXPECT_EQ(state.keys, (std::vector<Key>{Key::VolumeDown, Key::VolumeUp}));
+  for (SDL_Keycode up : {SDLK_PLUS, SDLK_KP_PLUS, SDLK_VOLUMEUP}) {
+    FrameWith({KeyDown(up, /*repeat=*/true)});
+    EXPECT_EQ(state.keys, (std::vector<Key>{Key::VolumeUp})) << up;
+  }
+  for (SDL_Keycode down : {SDLK_KP_MINUS, SDLK_VOLUMEDOWN}) {
+    FrameWith({KeyDown(down)});
+    EXPECT_EQ(state.keys, (std::vector<Key>{Key::VolumeDown})) << down;
+  }
+  // Typing a name: "-", "=" and "+" are the field's; the media keys still set the volume.
+  input.SetTextEntry(true);
+  FrameWith({KeyDown(SDLK_MINUS), KeyDown(SDLK_EQUALS), KeyDown(SDLK_PLUS)});
+  EXPECT_TRUE(state.keys.empty());
+  FrameWith({KeyDown(SDLK_VOLUMEDOWN)});
+  EXPECT_EQ(state.keys, (std::vector<Key>{Key::VolumeDown}));
+  input.SetTextEntry(false);
+  FrameWith({KeyDown(SDLK_MINUS)});
+  EXPECT_EQ(state.keys, (std::vector<Key>{Key::VolumeDown}));
+}
+
 TEST_F(WindowInputTest, FocusAndQuitReachTheHost) {
   SDL_Event lost{}, gained{}, quit{};
   lost.type = gained.type = SDL_WINDOWEVENT;
