@@ -1,8 +1,16 @@
+#include "ads/audio_ad_player.h"
+#include "ads/setup_for_merging_ap.h"
+#include "ads/sfmap_ref.h"
 #include "game/game.h"
+#include "platform/core/type_registry.h"
 
 namespace pourly {
 
 // Registers this folder's behaviours under their scene-file names.
-void RegisterAdsTypes() {}
+void RegisterAdsTypes() {
+  TypeRegistry::Register<AudioAdPlayer>("AudioAdPlayer");
+  TypeRegistry::Register<SetupForMergingAP>("SetupForMergingAP");
+  TypeRegistry::Register<SFMAP_REF>("SFMAP_REF");
+}
 
 }  // namespace pourly

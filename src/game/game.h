@@ -21,5 +21,8 @@ void RegisterAdsTypes();
 void RegisterServicesTypes();
 void AddLevelSummary(SummaryLine& line);
 void AddProgressSummary(SummaryLine& line);
+void AddAdsSummary(SummaryLine& line);
+// An ad request or an ad is on its way: a headless run waits for it before it stops.
+bool AdUnderWay();
 
 }  // namespace pourly

@@ -14,7 +14,7 @@ void AddProgressSummary(SummaryLine& line) {
 }
 
 std::optional<int> GameStopAfterFrames() {
-  if (!Engine::exists()) return std::nullopt;
+  if (!Engine::exists() || AdUnderWay()) return std::nullopt;
   const LevelOutcome* outcome = Engine::current().findSystem<LevelOutcome>();
   if (!outcome) return std::nullopt;
   return outcome->FramesLeft(Engine::current().clock());
