@@ -37,13 +37,14 @@ TEST_F(WebRequestTest, AudioClipKeepsEveryByte) {
 
 TEST_F(WebRequestTest, BlanksAroundTheUrlAreDropped) {
   // A media URL cut out of a VAST document can keep the blank before it.
-  for (std::string url : {" " + server_.url("/clip.mp3"), "\t" + server_.url("/clip.mp3") + "\r\n"}) {
+  const std::string clip = server_.url("/clip.mp3");
+  for (std::string url : {" " + clip, "\t" + clip + "\r\n"}) {
     SCOPED_TRACE(url);
     auto request = WebRequest::GetAudioClip(url);
     Wait(request);
     EXPECT_FALSE(request.isNetworkError()) << request.error();
     EXPECT_EQ(request.bytes(), testing::kAudioBytes);
-    EXPECT_EQ(request.url(), server_.url("/clip.mp3"));
+    EXPECT_EQ(request.url(), clip);
   }
 }
 
