@@ -1,4 +1,5 @@
 #include "ads/audio_ad_player.h"
+#include "ads/close_ad_panel.h"
 #include "ads/setup_for_merging_ap.h"
 #include "ads/sfmap_ref.h"
 #include "game/game.h"
@@ -11,6 +12,7 @@ void RegisterAdsTypes() {
   TypeRegistry::Register<AudioAdPlayer>("AudioAdPlayer");
   TypeRegistry::Register<SetupForMergingAP>("SetupForMergingAP");
   TypeRegistry::Register<SFMAP_REF>("SFMAP_REF");
+  TypeRegistry::Register<CloseAdPanel>("CloseAdPanel");
 }
 
 }  // namespace pourly

@@ -136,7 +136,7 @@ Routine AudioAdPlayer::PlayRewardAd() {
   SetAudioObjectActive(true);
   isAdPlaying = true;
   timerRoutine = StartRoutine(WaitForAudioFinish());
-  co_await WaitUntil{[timer = timerRoutine] { return !timer.running(); }};
+  while (timerRoutine.running()) co_await NextFrame{};
   SetAudioObjectActive(false);
   isAdPlaying = false;
   Log::Info("zu: on ad complete");
