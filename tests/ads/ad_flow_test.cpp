@@ -8,7 +8,7 @@
 #include "ad_fixture.h"
 #include "leaderboard/check_score_eligibility.h"
 #include "level/particle_generator.h"
-#include "platform/net/form_encoding.h"
+#include "platform/ui/button.h"
 #include "platform/ui/text.h"
 #include "progress/button_manager.h"
 
@@ -127,6 +127,28 @@ TEST_F(AdFlowTest, ARewardAdRevealsTheHint) {
   EXPECT_TRUE(
       log_.contains("index of first >: 37; index of vast closing tag: " + std::to_string(closing)))
       << "the reward reply's positions are logged, the declaration's \">\" first";
+}
+
+TEST_F(AdFlowTest, ThePanelsCloseWithoutTouchingTheLevel) {
+  server_.Tags({}, {});
+  Load();
+  CHeckScoreEligibility::instance->Countdown();
+  flow().ConfirmShowAd();
+  Frame();
+  Object("/AdFlow/ConfirmPanel/Decline").GetComponent<Button>()->Click();
+  EXPECT_FALSE(Shown("/AdFlow/ConfirmPanel"));
+  EXPECT_FALSE(flow().rewardUnderWay()) << "declining asks for no ad";
+  Object("/AdFlow/NoAdMessage").SetActive(true);
+  Frame();
+  Object("/AdFlow/NoAdMessage/Close").GetComponent<Button>()->Click();
+  EXPECT_FALSE(Shown("/AdFlow/NoAdMessage"));
+  EXPECT_TRUE(CHeckScoreEligibility::instance->countdownStarted())
+      << "the level's restart countdown runs on";
+
+  flow().ConfirmShowAd();
+  Object("/AdFlow/ConfirmPanel/Accept").GetComponent<Button>()->Click();
+  EXPECT_FALSE(Shown("/AdFlow/ConfirmPanel"));
+  EXPECT_TRUE(flow().rewardUnderWay());
 }
 
 // Every way a request can end without an ad, for both kinds: a reward request tells the
