@@ -21,9 +21,10 @@ namespace {
 
 // The hint confirmation or the panel of a playing ad is in front of the level.
 bool AdPanelShown() {
-  for (const GameObject* panel :
-       {SetupForMergingAP::instance ? SetupForMergingAP::instance->ConfirmShowAdPanel.get() : nullptr,
-        AudioAdPlayer::instance ? AudioAdPlayer::instance->audioAdPanel.get() : nullptr})
+  const SetupForMergingAP* flow = SetupForMergingAP::instance.get();
+  const AudioAdPlayer* player = AudioAdPlayer::instance.get();
+  for (const GameObject* panel : {flow ? flow->ConfirmShowAdPanel.get() : nullptr,
+                                  player ? player->audioAdPanel.get() : nullptr})
     if (panel && panel->activeInHierarchy()) return true;
   return false;
 }
