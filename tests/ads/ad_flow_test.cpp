@@ -11,6 +11,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/text.h"
 #include "progress/button_manager.h"
+#include "progress/level_outcome.h"
 
 namespace pourly::testing {
 namespace {
@@ -76,6 +77,26 @@ TEST_F(AdFlowTest, ARegularAdFreezesTheGameUntilItHasPlayed) {
   EXPECT_FALSE(RetryShown());
   ASSERT_TRUE(FramesUntil([&] { return RetryShown(); }, 800));
   EXPECT_NEAR(engine().clock().time - countdownFrom, 10, 0.05);
+}
+
+TEST_F(AdFlowTest, AHeadlessRunWaitsForTheAdAndCountsIt) {
+  const std::string vast = ServeAd("regular", "half_second.mp3");
+  server_.Tags({vast}, {});
+  Load();
+  LevelOutcome::Current().Won(3);
+  ASSERT_EQ(GameStopAfterFrames(), 180);
+  flow().LoadSendTags();
+  EXPECT_EQ(GameStopAfterFrames(), std::nullopt) << "the request is out";
+  ASSERT_TRUE(FramesUntil([&] { return Time::timeScale() == 0; }));
+  EXPECT_EQ(GameStopAfterFrames(), std::nullopt) << "the ad plays";
+  ASSERT_TRUE(FramesUntil([&] { return AdIdle(); }));
+  EXPECT_TRUE(GameStopAfterFrames().has_value());
+  flow().LoadSendTagsReward();  // no reward list: a failed request
+  ASSERT_TRUE(FramesUntil([&] { return AdIdle(); }));
+
+  SummaryLine line;
+  AddAdsSummary(line);
+  EXPECT_EQ(line.Dump(), R"({"ads_started":1,"ads_completed":1,"ads_failed":1,"hints_shown":0})");
 }
 
 TEST_F(AdFlowTest, TheTagIsFilledWithTheDevicesValues) {
