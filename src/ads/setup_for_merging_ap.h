@@ -12,7 +12,13 @@ class SetupForMergingAP : public AdFlowController<SetupForMergingAP> {
  public:
   static void Describe(Describer<SetupForMergingAP>& d);
 
-  static constexpr AdFlowVariant kVariant{"SetupForMergingAP", true, true, true, false, true, true};
+  static constexpr AdFlowVariant kVariant{.className = "SetupForMergingAP",
+                                          .logsRegularRequest = true,
+                                          .rewardHidesConfirmation = true,
+                                          .rewardWithoutListFails = true,
+                                          .logsRandomTag = false,
+                                          .logsFilledRegularTag = true,
+                                          .rewardRevealsHints = true};
 
   // Asks the player to confirm an ad for a hint; the level ignores drawing while it is shown.
   Ref<GameObject> ConfirmShowAdPanel;

@@ -13,7 +13,13 @@ class SFMAP_REF : public AdFlowController<SFMAP_REF> {
  public:
   static void Describe(Describer<SFMAP_REF>& d);
 
-  static constexpr AdFlowVariant kVariant{"SFMAP_REF", false, false, false, true, false, false};
+  static constexpr AdFlowVariant kVariant{.className = "SFMAP_REF",
+                                          .logsRegularRequest = false,
+                                          .rewardHidesConfirmation = false,
+                                          .rewardWithoutListFails = false,
+                                          .logsRandomTag = true,
+                                          .logsFilledRegularTag = false,
+                                          .rewardRevealsHints = false};
 
   Ref<GameObject> DisplayMessage;
   Ref<GameObject> ConfirmDisplayAd;

@@ -276,6 +276,7 @@ TEST_F(AdFlowTest, ATagIsDrawnFromTheListWithTheEnginesRandomRange) {
   EXPECT_GT(fromA, 0u);
   EXPECT_GT(fromB, 0u);
   EXPECT_EQ(AdActivity::Current().completed(), 12);
+  EXPECT_EQ(Lines("random tag: "), 0) << "this controller does not log its draw";
 }
 
 // The second controller reacts to every ad like the first but hands out no hint, logs less and
