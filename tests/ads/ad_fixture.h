@@ -193,11 +193,12 @@ class AdTest : public EngineTest {
   }
 
   // Frames with a short real pause between them (the server answers in real time) until the
-  // condition holds; the game's clock moves 1/60 s a frame whatever the pause.
-  bool FramesUntil(const std::function<bool()>& condition, int maxFrames = 20000) {
+  // condition holds; the game's clock moves `dt` a frame whatever the pause.
+  bool FramesUntil(const std::function<bool()>& condition, int maxFrames = 20000,
+                   double dt = 1.0 / 60.0) {
     for (int i = 0; i < maxFrames; ++i) {
       if (condition()) return true;
-      Frame();
+      Frame(dt);
       if (client_.InFlight() > 0) std::this_thread::sleep_for(std::chrono::microseconds(300));
     }
     return condition();

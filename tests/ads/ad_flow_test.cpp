@@ -42,7 +42,9 @@ TEST_F(AdFlowTest, ARegularAdFreezesTheGameUntilItHasPlayed) {
   const double countdownFrom = engine().clock().time;
   Frames(30);
   flow().LoadSendTags();
-  ASSERT_TRUE(FramesUntil([&] { return Time::timeScale() == 0; }));
+  // Short frames while the server answers, so that a slow answer cannot use up the countdown.
+  ASSERT_TRUE(FramesUntil([&] { return Time::timeScale() == 0; }, 20000, 1e-4));
+  ASSERT_FALSE(RetryShown());
 
   // While the ad plays the level stands still and the panel shows what is left of the ad.
   const double gameTime = engine().clock().time;
