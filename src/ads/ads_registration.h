@@ -1,9 +1,15 @@
 #pragma once
-// What the program needs of this folder: its behaviour types.
+// What the program needs of this folder: its behaviour types, its fields of the headless
+// summary, and whether an ad is on its way.
+
+#include "platform/host/summary.h"
 
 namespace pourly {
 
 // Registers this folder's behaviours under their scene-file names.
 void RegisterAdsTypes();
+void AddAdsSummary(SummaryLine& line);
+// An ad request or an ad is on its way: a headless run waits for it before it stops.
+bool AdUnderWay();
 
 }  // namespace pourly

@@ -23,6 +23,13 @@ void RegisterGameTypes() {
 void AddGameSummary(SummaryLine& line) {
   AddLevelSummary(line);
   AddProgressSummary(line);
+  AddAdsSummary(line);
+}
+
+std::optional<int> GameStopAfterFrames() {
+  // A run that ends in an ad waits for it, so the summary tells how the ad went.
+  if (AdUnderWay()) return std::nullopt;
+  return LevelStopAfterFrames();
 }
 
 std::vector<std::pair<std::string, double>> GameOverlayCounts() {

@@ -2,6 +2,7 @@
 // The hooks through which the hosts reach this game: its component types, its fields in the
 // headless summary, when a headless run may stop early, its services for a run, and what the
 // window's frame overlay counts.
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,6 +16,8 @@ GameHooks PourlyGameHooks();
 
 void RegisterGameTypes();
 void AddGameSummary(SummaryLine& line);
+// Frames still to run once the game has reached an end and no ad is on its way, or none.
+std::optional<int> GameStopAfterFrames();
 // The fluid on screen: drops still falling and drops counted by a glass.
 std::vector<std::pair<std::string, double>> GameOverlayCounts();
 

@@ -1,7 +1,8 @@
 #include "level/game_manager.h"
 
+#include "ads/audio_ad_player.h"
+#include "ads/setup_for_merging_ap.h"
 #include "leaderboard/check_score_eligibility.h"
-#include "level/level_links.h"
 #include "level/particle_generator.h"
 #include "level/trignometric_rotation.h"
 #include "platform/core/describe.h"
@@ -17,6 +18,16 @@
 
 namespace pourly {
 namespace {
+
+// The hint confirmation or the panel of a playing ad is in front of the level.
+bool AdPanelShown() {
+  const SetupForMergingAP* flow = SetupForMergingAP::instance.get();
+  const AudioAdPlayer* player = AudioAdPlayer::instance.get();
+  for (const GameObject* panel : {flow ? flow->ConfirmShowAdPanel.get() : nullptr,
+                                  player ? player->audioAdPanel.get() : nullptr})
+    if (panel && panel->activeInHierarchy()) return true;
+  return false;
+}
 
 std::vector<Ref<GameObject>> RefsTo(const std::vector<GameObject*>& objects) {
   return {objects.begin(), objects.end()};
@@ -62,8 +73,7 @@ void GameManager::Start() {
 // ---- every frame ----
 
 void GameManager::Update() {
-  if (auto* links = Engine::current().findSystem<LevelLinks>(); links && links->AdPanelShown())
-    return;
+  if (AdPanelShown()) return;
   if (ink() <= 0.01f || !Input::pointerHeld()) HidePencil();
   Camera* camera = Camera::main();
   if (!camera) return;  // no pointer position in the world without one

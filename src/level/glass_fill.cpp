@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "ads/setup_for_merging_ap.h"
 #include "leaderboard/check_score_eligibility.h"
 #include "level/game_manager.h"
 #include "platform/audio/audio_source.h"
@@ -115,7 +116,7 @@ void GlassFill::nextScene() {
     // The leaderboard check requests the regular ad itself once the top scores arrive.
     if (eligibility) CallOperation(*eligibility, "NowCheck");
   } else {
-    CallOperationOf("SetupForMergingAP", "LoadSendTags");
+    if (SetupForMergingAP* ads = SetupForMergingAP::instance.get()) ads->LoadSendTags();
   }
   // Under the won level's build index: with levels from index 2 on, the next level's number.
   ProgressStore::Open(b);

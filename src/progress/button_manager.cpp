@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ads/setup_for_merging_ap.h"
 #include "leaderboard/check_score_eligibility.h"
 #include "platform/core/describe.h"
 #include "platform/core/engine.h"
@@ -58,7 +59,7 @@ void ButtonManager::NextLevel() {
 }
 
 void ButtonManager::Hint() {
-  CallOperationOf("SetupForMergingAP", "ConfirmShowAd");
+  if (SetupForMergingAP* ads = SetupForMergingAP::instance.get()) ads->ConfirmShowAd();
 }
 
 void ButtonManager::leaderboard() {

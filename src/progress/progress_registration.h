@@ -10,5 +10,5 @@ namespace pourly {
 void RegisterProgressTypes();
 void AddProgressSummary(SummaryLine& line);
 // Frames still to run once the level has reached an end (a win or a loss), or none.
-std::optional<int> GameStopAfterFrames();
+std::optional<int> LevelStopAfterFrames();
 }  // namespace pourly

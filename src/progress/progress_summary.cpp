@@ -13,7 +13,7 @@ void AddProgressSummary(SummaryLine& line) {
   line.Add("counted", outcome->counted());
 }
 
-std::optional<int> GameStopAfterFrames() {
+std::optional<int> LevelStopAfterFrames() {
   if (!Engine::exists()) return std::nullopt;
   const LevelOutcome* outcome = Engine::current().findSystem<LevelOutcome>();
   if (!outcome) return std::nullopt;

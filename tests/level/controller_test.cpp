@@ -2,8 +2,9 @@
 // pen, the cut-off of strokes that run into things, and the frames it ignores.
 #include <gtest/gtest.h>
 
+#include "ads/audio_ad_player.h"
+#include "ads/setup_for_merging_ap.h"
 #include "controller_scene.h"
-#include "level/level_links.h"
 #include "level/particle_generator.h"
 #include "level/trignometric_rotation.h"
 #include "platform/physics/collider_shapes.h"
@@ -239,11 +240,15 @@ TEST_F(ControllerTest, NothingHappensWhileAnAdPanelIsShown) {
   for (int which = 0; which < 2; ++which) {
     SCOPED_TRACE(which == 0 ? "confirmation panel" : "ad panel");
     Reload();
+    SetupForMergingAP::ResetClassWideState();
+    AudioAdPlayer::ResetClassWideState();
     GameObject* panel = GameObject::Create("Panel");
     panel->SetActive(false);
-    auto& links = engine().system<LevelLinks>();
-    Ref<GameObject> shown(panel);
-    (which == 0 ? links.confirmAdPanel : links.audioAdPanel) = [shown] { return shown.get(); };
+    GameObject* ads = GameObject::Create("Ads");
+    if (which == 0)
+      ads->AddComponent<SetupForMergingAP>()->ConfirmShowAdPanel = panel;
+    else
+      ads->AddComponent<AudioAdPlayer>()->audioAdPanel = panel;
     PressAt({0, 1});
     HoldAt({0.5f, 1});
     const float ink = gm->ink();

@@ -23,10 +23,10 @@ class LevelOutcomeTest : public testing::EngineTest {
 };
 
 TEST_F(LevelOutcomeTest, ARunningLevelHasNoEndAndAnEmptySummary) {
-  EXPECT_EQ(GameStopAfterFrames(), std::nullopt) << "nothing has recorded an outcome";
+  EXPECT_EQ(LevelStopAfterFrames(), std::nullopt) << "nothing has recorded an outcome";
   LevelOutcome::Current().Counted(12);
   Frames(10);
-  EXPECT_EQ(GameStopAfterFrames(), std::nullopt);
+  EXPECT_EQ(LevelStopAfterFrames(), std::nullopt);
   EXPECT_EQ(Summary().dump(), R"({"result":"running","stars":0,"counted":12})");
 }
 
@@ -34,13 +34,13 @@ TEST_F(LevelOutcomeTest, ARunStopsThreeGameSecondsAfterTheEnd) {
   Frames(5);
   LevelOutcome::Current().Counted(71);
   LevelOutcome::Current().Won(2);
-  EXPECT_EQ(GameStopAfterFrames(), 180);
+  EXPECT_EQ(LevelStopAfterFrames(), 180);
   Frames(179);
-  EXPECT_EQ(GameStopAfterFrames(), 1);
+  EXPECT_EQ(LevelStopAfterFrames(), 1);
   Frame();
-  EXPECT_EQ(GameStopAfterFrames(), 0);
+  EXPECT_EQ(LevelStopAfterFrames(), 0);
   Frames(3);
-  EXPECT_EQ(GameStopAfterFrames(), 0) << "never negative";
+  EXPECT_EQ(LevelStopAfterFrames(), 0) << "never negative";
   EXPECT_EQ(Summary().dump(), R"({"result":"won","stars":2,"counted":71})");
 }
 
@@ -49,7 +49,7 @@ TEST_F(LevelOutcomeTest, TheWaitStandsStillWithTheGame) {
   Frames(60);
   Time::SetTimeScale(0);
   Frames(600);
-  EXPECT_EQ(GameStopAfterFrames(), 120);
+  EXPECT_EQ(LevelStopAfterFrames(), 120);
 }
 
 TEST_F(LevelOutcomeTest, ALateWinReplacesTheLossAndALossNeverReplacesAWin) {
@@ -58,11 +58,11 @@ TEST_F(LevelOutcomeTest, ALateWinReplacesTheLossAndALossNeverReplacesAWin) {
   Frames(100);
   outcome.Won(1);
   EXPECT_EQ(outcome.result(), LevelOutcome::Result::Won);
-  EXPECT_EQ(GameStopAfterFrames(), 180) << "the wait restarts at the win";
+  EXPECT_EQ(LevelStopAfterFrames(), 180) << "the wait restarts at the win";
   Frames(30);
   outcome.Lost();
   EXPECT_EQ(outcome.result(), LevelOutcome::Result::Won);
-  EXPECT_EQ(GameStopAfterFrames(), 150);
+  EXPECT_EQ(LevelStopAfterFrames(), 150);
 }
 
 TEST_F(LevelOutcomeTest, EverySceneLoadStartsAFreshRecord) {
@@ -76,7 +76,7 @@ TEST_F(LevelOutcomeTest, EverySceneLoadStartsAFreshRecord) {
   LevelOutcome::Current().Counted(40);
   LevelOutcome::Current().Lost();
   engine().LoadSceneNow("1");
-  EXPECT_EQ(GameStopAfterFrames(), std::nullopt);
+  EXPECT_EQ(LevelStopAfterFrames(), std::nullopt);
   EXPECT_EQ(Summary().dump(), R"({"result":"running","stars":0,"counted":0})");
 }
 

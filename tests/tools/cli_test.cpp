@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "ads/vast_text.h"
+
 namespace {
 
 struct Outcome {
@@ -132,6 +134,58 @@ TEST_F(CliTest, UserAgentAndForm) {
   EXPECT_EQ(form.out, "video_game_id=29&player=Ann%20Lee&ip=&q=a%3db%26c\n");
 }
 
+// The command runs the game's own search: the same URL, or no value, and the same pieces
+// logged as invalid, on every VAST sample the tests hold.
+TEST_F(CliTest, VastUrlAgreesWithTheAdPlayer) {
+  std::vector<std::string> samples = {"", "<VAST>[http://a.example/x.mp3</VAST>"};
+  for (const auto& file :
+       std::filesystem::directory_iterator(std::string(POURLY_FIXTURES_DIR) + "/ads/vast")) {
+    std::stringstream text;
+    text << std::ifstream(file.path(), std::ios::binary).rdbuf();
+    samples.push_back(text.str());
+  }
+  ASSERT_GE(samples.size(), 8u);
+  int found = 0;
+  for (const std::string& xml : samples) {
+    SCOPED_TRACE(xml);
+    std::string invalid;
+    const std::string url = pourly::ad_text::FindMp3Url(xml, [&](std::string_view piece) {
+      invalid += "zu: invalid _xml: " + std::string(piece) + "\n";
+    });
+    const Outcome o = Run({"vast-url"}, xml);
+    EXPECT_EQ(o.exitCode, url.empty() ? 2 : 0);
+    EXPECT_EQ(o.out, url.empty() ? "" : url + "\n");
+    EXPECT_EQ(o.err, invalid);
+    found += !url.empty();
+  }
+  EXPECT_GE(found, 3) << "the samples hold found and missing URLs alike";
+}
+
+TEST_F(CliTest, VastAcceptAndFillTag) {
+  struct Case {
+    std::string reply;
+    int exitCode;
+  };
+  for (const Case& c : std::vector<Case>{{"<VAST>   </VAST>", 2},
+                                         {"<VAST></VAST>", 0},
+                                         {"<VAST version=\"3.0\">", 2},
+                                         {"<?xml version=\"1.0\"?><VAST>   </VAST>", 0}}) {
+    SCOPED_TRACE(c.reply);
+    const Outcome regular = Run({"vast-accept", "regular"}, c.reply);
+    const Outcome reward = Run({"vast-accept", "reward"}, c.reply);
+    EXPECT_EQ(regular.exitCode, c.exitCode);
+    EXPECT_EQ(reward.exitCode, c.exitCode);
+    EXPECT_EQ(regular.err, "");
+    EXPECT_EQ(reward.err.rfind("index of first >: ", 0), 0u) << reward.err;
+  }
+  const Outcome filled =
+      Run({"fill-tag", "http://a.example/v?ua={UA}&ip={IP}&cb={CB}&id={ADVERTISERID}&again={CB}",
+           "Pourly%2f1.0", "203.0.113.7\"", "-42", "ab cd"});
+  EXPECT_EQ(filled.exitCode, 0);
+  EXPECT_EQ(filled.out,
+            "http://a.example/v?ua=Pourly%2f1.0&ip=203.0.113.7%22&cb=-42&id=ab%20cd&again=-42\n");
+}
+
 TEST_F(CliTest, BadArgumentsPrintUsageAndExit2) {
   const std::vector<std::vector<std::string>> cases = {
       {},
@@ -141,6 +195,10 @@ TEST_F(CliTest, BadArgumentsPrintUsageAndExit2) {
       {"ip-answer", "x"},
       {"user-agent", "1.0"},
       {"form", "novalue"},
+      {"vast-url", "x"},
+      {"vast-accept"},
+      {"vast-accept", "bonus"},
+      {"fill-tag", "http://a.example/{IP}", "ua", "1.2.3.4", "7"},
   };
   for (const auto& args : cases) {
     const Outcome o = Run(args);

@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "ads/vast_text.h"
 #include "backend/backend_text.h"
 #include "platform/net/form_encoding.h"
 
@@ -21,6 +22,9 @@ constexpr const char* kUsage =
     "  leaderboard                 the rows of a top-score answer: player TAB score\n"
     "  user-agent VERSION RELEASE  the user-agent text for a version name and Android release\n"
     "  form KEY=VALUE ...          the encoded form body\n"
+    "  vast-url                    the media URL the ad player finds in a VAST document\n"
+    "  vast-accept regular|reward  whether the ad controller passes a VAST reply on (exit 0)\n"
+    "  fill-tag URL UA IP CB ADVERTISERID  the ad-tag URL with its placeholders filled\n"
     "exit status: 0 a value, 2 no value or bad arguments, 1 the handler fails\n";
 
 struct UsageError : std::runtime_error {
@@ -80,6 +84,33 @@ int Form(const std::vector<std::string>& args, std::ostream& out) {
   return kValue;
 }
 
+int VastUrl(std::istream& in, std::ostream& out, std::ostream& err) {
+  const std::string url = pourly::ad_text::FindMp3Url(
+      ReadAll(in), [&](std::string_view piece) { err << "zu: invalid _xml: " << piece << "\n"; });
+  if (url.empty()) return kNoValue;
+  out << url << "\n";
+  return kValue;
+}
+
+int VastAccept(const std::vector<std::string>& args, std::istream& in, std::ostream& err) {
+  ExpectArgs(args, 2);
+  if (args[1] != "regular" && args[1] != "reward")
+    throw UsageError("vast-accept takes regular or reward, not " + args[1]);
+  const auto check = pourly::ad_text::CheckVastReply(ReadAll(in));
+  if (args[1] == "reward")
+    err << "index of first >: " << check.firstGreater
+        << "; index of vast closing tag: " << check.vastClose << "\n";
+  return check.accepted ? kValue : kNoValue;
+}
+
+int FillTag(const std::vector<std::string>& args, std::ostream& out) {
+  ExpectArgs(args, 6);
+  const std::string cb = args[4];
+  pourly::ad_text::AdTagValues values{args[2], args[3], args[5], [cb] { return cb; }};
+  out << pourly::ad_text::FillAdTag(args[1], values) << "\n";
+  return kValue;
+}
+
 int Dispatch(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
              std::ostream& err) {
   const std::string& command = args[0];
@@ -102,6 +133,12 @@ int Dispatch(const std::vector<std::string>& args, std::istream& in, std::ostrea
     return kValue;
   }
   if (command == "form") return Form(args, out);
+  if (command == "vast-url") {
+    ExpectArgs(args, 1);
+    return VastUrl(in, out, err);
+  }
+  if (command == "vast-accept") return VastAccept(args, in, err);
+  if (command == "fill-tag") return FillTag(args, out);
   throw UsageError("unknown command " + command);
 }
 

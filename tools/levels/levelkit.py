@@ -411,7 +411,8 @@ def pencil():
 def ui_copies():
     return [{"name": "LevelUI", "template": "LevelUI"},
             {"name": "LevelComplete", "template": "LevelComplete", "active": False},
-            {"name": "ScoreEligibility", "template": "ScoreEligibility"}]
+            {"name": "ScoreEligibility", "template": "ScoreEligibility"},
+            {"name": "AudioAd", "template": "AudioAd"}]
 
 
 class Level:

@@ -19,7 +19,23 @@ struct WebRequest::State {
   }
 };
 
+namespace {
+
+// Spaces and control characters around a URL are not part of it (URLs cut out of documents
+// often keep a blank before them); curl would refuse them as a malformed URL.
+std::string Trimmed(std::string url) {
+  auto blank = [](char c) { return static_cast<unsigned char>(c) <= 0x20; };
+  size_t begin = 0;
+  while (begin < url.size() && blank(url[begin])) ++begin;
+  size_t end = url.size();
+  while (end > begin && blank(url[end - 1])) --end;
+  return url.substr(begin, end - begin);
+}
+
+}  // namespace
+
 WebRequest WebRequest::Start(std::string url) {
+  url = Trimmed(std::move(url));
   auto state = std::make_shared<State>();
   state->url = url;
   state->client = &HttpClient::Current();

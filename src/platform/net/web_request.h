@@ -10,6 +10,7 @@ struct HttpResponse;
 
 class WebRequest {
  public:
+  // Spaces and control characters around the URL are dropped before it is sent.
   // Answer as text.
   static WebRequest Get(std::string url);
   // Answer as the bytes of an MPEG audio clip; decoding is the audio layer's job.

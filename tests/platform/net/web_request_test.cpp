@@ -35,6 +35,19 @@ TEST_F(WebRequestTest, AudioClipKeepsEveryByte) {
   EXPECT_EQ(request.contentType(), "audio/mpeg");
 }
 
+TEST_F(WebRequestTest, BlanksAroundTheUrlAreDropped) {
+  // A media URL cut out of a VAST document can keep the blank before it.
+  const std::string clip = server_.url("/clip.mp3");
+  for (std::string url : {" " + clip, "\t" + clip + "\r\n"}) {
+    SCOPED_TRACE(url);
+    auto request = WebRequest::GetAudioClip(url);
+    Wait(request);
+    EXPECT_FALSE(request.isNetworkError()) << request.error();
+    EXPECT_EQ(request.bytes(), testing::kAudioBytes);
+    EXPECT_EQ(request.url(), clip);
+  }
+}
+
 TEST_F(WebRequestTest, ErrorsSetTheirFlagsAndText) {
   auto missing = WebRequest::Get(server_.url("/status/404"));
   testing::ClosedLoopbackPort closed;

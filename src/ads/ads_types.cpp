@@ -1,7 +1,0 @@
-#include "ads/ads_registration.h"
-
-namespace pourly {
-
-void RegisterAdsTypes() {}
-
-}  // namespace pourly

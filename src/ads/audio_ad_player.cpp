@@ -1,0 +1,248 @@
+#include "ads/audio_ad_player.h"
+
+#include <charconv>
+#include <cmath>
+#include <exception>
+#include <stdexcept>
+
+#include "ads/ad_activity.h"
+#include "ads/os_audio_manager.h"
+#include "ads/vast_text.h"
+#include "platform/audio/audio_clip.h"
+#include "platform/core/describe.h"
+#include "platform/core/log.h"
+#include "platform/core/time.h"
+#include "platform/net/http_pump.h"
+#include "platform/net/web_request.h"
+
+namespace pourly {
+namespace {
+
+// The shortest text that reads back as the same float ("6", "0.5", "13.0612").
+std::string Decimal(float value) {
+  char buffer[32];
+  auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return error == std::errc{} ? std::string(buffer, end) : std::string("NaN");
+}
+
+void SetActive(const Ref<GameObject>& object, bool active) {
+  if (GameObject* go = object.get()) go->SetActive(active);
+}
+
+}  // namespace
+
+Ref<AudioAdPlayer> AudioAdPlayer::instance;
+
+void AudioAdPlayer::Describe(Describer<AudioAdPlayer>& d) {
+  d.field("adAudioSource", &AudioAdPlayer::adAudioSource)
+      .field("seconds", &AudioAdPlayer::seconds)
+      .field("progress", &AudioAdPlayer::progress)
+      .field("progressFill", &AudioAdPlayer::progressFill)
+      .field("banner", &AudioAdPlayer::banner)
+      .field("audioAdPanel", &AudioAdPlayer::audioAdPanel)
+      .field("skipAdPanel", &AudioAdPlayer::skipAdPanel)
+      .field("minVolumePercentage", &AudioAdPlayer::minVolumePercentage)
+      .field("LowVolumeWarning", &AudioAdPlayer::LowVolumeWarning)
+      .op("SkipRewardAd", &AudioAdPlayer::SkipRewardAd);
+}
+
+void AudioAdPlayer::ResetClassWideState() {
+  instance = nullptr;
+  for (MyEvent* e :
+       {&OnAdLoading, &OnAdLoaded, &OnAdFailedToLoad, &OnAdStart, &OnAdComplete, &OnAdSkip})
+    e->RemoveAllListeners();
+}
+
+void AudioAdPlayer::Awake() {
+  Log::Info("vo_adplay in " + gameObject().name());
+  instance = this;
+  ResetAudioAd();
+}
+
+// A player that goes with its scene takes its unfinished ads along.
+void AudioAdPlayer::OnDestroy() {
+  while (adsUnderWay > 0) EndAd();
+}
+
+void AudioAdPlayer::EndAd() {
+  if (adsUnderWay <= 0) return;
+  --adsUnderWay;
+  AdActivity::Current().End();
+}
+
+void AudioAdPlayer::FailToLoad() {
+  AdActivity::Current().Failed();
+  EndAd();
+  OnAdFailedToLoad.Raise();
+}
+
+void AudioAdPlayer::PlayAudioFromVASTTagXML(const std::string& _xml) {
+  ++adsUnderWay;
+  AdActivity::Current().Begin();
+  bool failed = false;
+  try {
+    OnAdLoading.Raise();
+    const std::string url = ReadMP3Source(_xml);
+    Log::Info("zu: audio url: " + url);
+    if (url.empty())
+      failed = true;
+    else
+      StartRoutine(DownloadAndPlay(url));
+  } catch (const std::exception&) {
+    failed = true;
+  }
+  if (failed) FailToLoad();
+}
+
+std::string AudioAdPlayer::ReadMP3Source(const std::string& _xml) {
+  return ad_text::FindMp3Url(
+      _xml, [](std::string_view piece) { Log::Info("zu: invalid _xml: " + std::string(piece)); });
+}
+
+Routine AudioAdPlayer::DownloadAndPlay(std::string url) {
+  HttpPump::Ensure();
+  WebRequest request = WebRequest::GetAudioClip(url);
+  co_await request;
+  std::string error;
+  if (request.isNetworkError() || request.isHttpError()) {
+    error = request.error();
+  } else {
+    auto clip = AudioClip::FromMp3Bytes(request.bytes());
+    // A body that is no sound would never start playing and would keep the game frozen.
+    if (!clip->valid() || clip->length() <= 0) {
+      error = "the download from " + url + " is not a playable MP3";
+    } else {
+      AdSource().SetClip(std::move(clip));
+      Log::Info("zu: on ad loaded");
+      OnAdLoaded.Raise();
+      playRoutine = StartRoutine(PlayRewardAd());
+      co_return;
+    }
+  }
+  Log::Error("Error: " + error);
+  Time::SetTimeScale(1);
+  FailToLoad();
+  ResetAudioAd();
+}
+
+Routine AudioAdPlayer::PlayRewardAd() {
+  Log::Info("zu: on ad start: " + Decimal(AdSource().clipLength()));
+  AdActivity::Current().Started();
+  OnAdStart.Raise();
+  // The panel tells the player why the game stands still and how much of the ad is left.
+  SetActive(audioAdPanel, true);
+  if (Image* image = progress.get())
+    if (Transform* parent = image->transform().parent()) parent->gameObject().SetActive(true);
+  SetAudioObjectActive(true);
+  isAdPlaying = true;
+  timerRoutine = StartRoutine(WaitForAudioFinish());
+  while (timerRoutine.running()) co_await NextFrame{};
+  SetAudioObjectActive(false);
+  isAdPlaying = false;
+  Log::Info("zu: on ad complete");
+  AdActivity::Current().Completed();
+  EndAd();
+  OnAdComplete.Raise();
+  ResetAudioAd();
+}
+
+Routine AudioAdPlayer::WaitForAudioFinish() {
+  while (!AdSource().isPlaying()) co_await NextFrame{};
+  csvRoutine.Stop();
+  csvRoutine = StartRoutine(CheckSystemVolume());
+  for (;;) {
+    const float clipLength = AdSource().clipLength();
+    Log::Info("ad timer: adPlayTime=" + Decimal(adPlayTime) +
+              ", clipLength=" + Decimal(clipLength));
+    if (adPlayTime >= clipLength - 1) {
+      if (Image* image = progress.get())
+        if (Transform* parent = image->transform().parent()) parent->gameObject().SetActive(false);
+      Log::Info("adplay: 1 more seconds");
+      co_await RealSeconds{1};
+      Log::Info("adplay: closing now");
+      csvRoutine.Stop();
+      csvRoutine = {};
+      Log::Info("adplay: returning to rest closure");
+      co_return;
+    }
+    co_await NextFrame{};
+  }
+}
+
+Routine AudioAdPlayer::CheckSystemVolume() {
+  adPlayTime = AdSource().time();
+  for (;;) {
+    AudioSource& source = AdSource();
+    const float v = MediaVolume();
+    const bool playing = source.isPlaying();
+    if (v < minVolumePercentage) {
+      if (playing) source.Pause();
+      if (source.gameObject().activeInHierarchy()) SetActive(LowVolumeWarning, true);
+    } else {
+      // Only a paused ad resumes: one that has played to its end is not started over in
+      // its last second.
+      if (!playing && source.isPaused()) source.Play();
+      SetActive(LowVolumeWarning, false);
+    }
+    if (source.time() > adPlayTime) adPlayTime = source.time();
+    co_await NextFrame{};
+  }
+}
+
+float AudioAdPlayer::MediaVolume() {
+  try {
+    return OSAudioManager::GetSystemVolume();
+  } catch (const std::exception& e) {
+    if (!volumeUnknownLogged) Log::Error(std::string("zu: media volume unknown: ") + e.what());
+    volumeUnknownLogged = true;
+    return 1;
+  }
+}
+
+void AudioAdPlayer::Update() {
+  if (!isAdPlaying) return;
+  AudioSource* source = adAudioSource.get();
+  if (!source) return;
+  const float t = source->time();
+  const float length = source->clipLength();
+  const float heard = length > 0 ? t / length : 1;
+  if (Image* image = progress.get()) image->fillAmount = progressFill ? heard : 1 - heard;
+  if (Text* label = seconds.get())
+    label->text = std::to_string(static_cast<long>(std::ceil(std::fmax(0.0f, length - t))));
+}
+
+void AudioAdPlayer::ResetAudioAd() {
+  SetActive(audioAdPanel, false);
+  SetActive(skipAdPanel, false);
+  isAdPlaying = false;
+  if (Text* label = seconds.get()) label->text.clear();
+  if (Image* image = progress.get()) image->fillAmount = 1;
+}
+
+AudioSource& AudioAdPlayer::AdSource() const {
+  AudioSource* source = adAudioSource.get();
+  if (!source)
+    throw std::logic_error("AudioAdPlayer on " + gameObject().path() + ": no adAudioSource");
+  return *source;
+}
+
+void AudioAdPlayer::SetAudioObjectActive(bool active) {
+  if (AudioSource* source = adAudioSource.get()) source->gameObject().SetActive(active);
+}
+
+void AudioAdPlayer::SkipRewardAd() {
+  if (isAdPlaying) {
+    playRoutine.Stop();
+    // Left running, the timer and the volume watch would start the silenced ad again.
+    timerRoutine.Stop();
+    csvRoutine.Stop();
+    csvRoutine = {};
+    EndAd();
+    OnAdSkip.Raise();
+  }
+  SetAudioObjectActive(false);
+  isAdPlaying = false;
+  ResetAudioAd();
+}
+
+}  // namespace pourly

@@ -1,0 +1,19 @@
+#include "ads/setup_for_merging_ap.h"
+
+#include "platform/core/describe.h"
+
+namespace pourly {
+
+void SetupForMergingAP::Describe(Describer<SetupForMergingAP>& d) {
+  d.field("ConfirmShowAdPanel", &SetupForMergingAP::ConfirmShowAdPanel)
+      .field("DisplayMessage", &SetupForMergingAP::DisplayMessage)
+      .op("LoadSendTags", &SetupForMergingAP::LoadSendTags)
+      .op("ConfirmShowAd", &SetupForMergingAP::ConfirmShowAd)
+      .op("LoadSendTagsReward", &SetupForMergingAP::LoadSendTagsReward);
+}
+
+void SetupForMergingAP::ConfirmShowAd() {
+  if (GameObject* panel = ConfirmShowAdPanel.get()) panel->SetActive(true);
+}
+
+}  // namespace pourly

@@ -1,0 +1,37 @@
+#pragma once
+// The game's entry point for audio ads: a regular ad after a level, and a reward ad, which
+// reveals the level's hint, once the player has confirmed it on ConfirmShowAdPanel.
+#include "ads/ad_flow_controller.h"
+
+namespace pourly {
+
+template <class T>
+class Describer;
+
+class SetupForMergingAP : public AdFlowController<SetupForMergingAP> {
+ public:
+  static void Describe(Describer<SetupForMergingAP>& d);
+
+  static constexpr AdFlowVariant kVariant{.className = "SetupForMergingAP",
+                                          .logsRegularRequest = true,
+                                          .rewardHidesConfirmation = true,
+                                          .rewardWithoutListFails = true,
+                                          .logsRandomTag = false,
+                                          .logsFilledRegularTag = true,
+                                          .rewardRevealsHints = true};
+
+  // Asks the player to confirm an ad for a hint; the level ignores drawing while it is shown.
+  Ref<GameObject> ConfirmShowAdPanel;
+  // Shown when a reward ad cannot be played.
+  Ref<GameObject> DisplayMessage;
+
+  // Shows ConfirmShowAdPanel (the hint button).
+  void ConfirmShowAd();
+
+ private:
+  friend class AdFlowController<SetupForMergingAP>;
+};
+
+extern template class AdFlowController<SetupForMergingAP>;
+
+}  // namespace pourly
