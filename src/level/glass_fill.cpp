@@ -106,7 +106,10 @@ void GlassFill::nextScene() {
   if (ProgressStore::HighestLevel() < b) {
     ProgressStore::SetHighestLevel(b);
     // The leaderboard check requests the regular ad itself once the top scores arrive.
-    if (eligibility) CallOperation(*eligibility, "NowCheck");
+    if (eligibility)
+      eligibility->NowCheck();
+    else
+      ReportMissingOnce("CHeckScoreEligibility.NowCheck", "no score-eligibility component");
   } else {
     CallOperationOf("SetupForMergingAP", "LoadSendTags");
   }

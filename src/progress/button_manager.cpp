@@ -62,7 +62,9 @@ void ButtonManager::Hint() {
 
 void ButtonManager::leaderboard() {
   if (CHeckScoreEligibility* c = CHeckScoreEligibility::instance.get())
-    CallOperation(*c, "OpenLoaderboard");
+    c->OpenLoaderboard();
+  else
+    ReportMissingOnce("CHeckScoreEligibility.OpenLoaderboard", "no score-eligibility component");
 }
 
 void ButtonManager::Close() {

@@ -1,5 +1,6 @@
 #include "platform/host/replay.h"
 
+#include <algorithm>
 #include <fstream>
 
 namespace pourly {
@@ -49,7 +50,9 @@ Replay Replay::FromJson(const nlohmann::json& j, const std::string& where) {
         if (!v.is_array()) fail(at + ".keys", "expected a list of key names");
         for (auto& key : v) {
           Key parsed = key.is_string() ? KeyFromName(key.get<std::string>()) : Key::Other;
-          if (parsed == Key::Other) fail(at + ".keys", "expected \"Delete\", \"Escape\" or \"F3\"");
+          if (parsed == Key::Other)
+            fail(at + ".keys",
+                 "expected \"Delete\", \"Escape\", \"F3\", \"Enter\" or \"Backspace\"");
           rf.keys.push_back(parsed);
         }
       } else if (k == "text") {
@@ -112,6 +115,7 @@ void Replay::Apply(size_t frame, InputState& input) const {
     input.position = f.position;
     input.keys = f.keys;
     input.text = f.text;
+    input.backspace = f.keys.end() != std::find(f.keys.begin(), f.keys.end(), Key::Backspace);
   } else {
     input.pressed = input.held = input.released = false;
     if (!frames.empty()) input.position = frames.back().position;

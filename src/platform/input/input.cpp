@@ -9,12 +9,14 @@ std::string_view KeyName(Key key) {
     case Key::Delete: return "Delete";
     case Key::Escape: return "Escape";
     case Key::F3: return "F3";
+    case Key::Enter: return "Enter";
+    case Key::Backspace: return "Backspace";
     default: return "Other";
   }
 }
 
 Key KeyFromName(std::string_view name) {
-  for (Key k : {Key::Delete, Key::Escape, Key::F3})
+  for (Key k : {Key::Delete, Key::Escape, Key::F3, Key::Enter, Key::Backspace})
     if (KeyName(k) == name) return k;
   return Key::Other;
 }

@@ -10,10 +10,10 @@
 
 namespace pourly {
 
-enum class Key { Delete, Escape, F3, Other };
+enum class Key { Delete, Escape, F3, Enter, Backspace, Other };
 
 std::string_view KeyName(Key key);
-// "Delete", "Escape", "F3"; Key::Other for anything else.
+// "Delete", "Escape", "F3", "Enter", "Backspace"; Key::Other for anything else.
 Key KeyFromName(std::string_view name);
 
 struct InputState {
