@@ -15,8 +15,10 @@ void LeaderboardEntry::Describe(Describer<LeaderboardEntry>& d) {
 }
 
 std::string LeaderboardEntry::ScoreText(double score) {
-  std::array<char, 32> buffer{};
-  auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), score);
+  // Fixed notation: a million is 1000000 on a leaderboard, not 1e+06.
+  std::array<char, 400> buffer{};
+  auto result =
+      std::to_chars(buffer.data(), buffer.data() + buffer.size(), score, std::chars_format::fixed);
   return std::string(buffer.data(), result.ptr);
 }
 

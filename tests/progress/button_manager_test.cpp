@@ -7,6 +7,7 @@
 #include "game/game.h"
 #include "leaderboard/check_score_eligibility.h"
 #include "platform/core/describe.h"
+#include "platform/core/log.h"
 #include "progress/optional_operations.h"
 #include "progress/temp_assets.h"
 #include "support/engine_fixture.h"
@@ -144,6 +145,22 @@ TEST_F(ButtonManagerTest, OptionalOperationsRunOnlyWhereTheyExist) {
   buttons().Ad();
   Frame();
   EXPECT_EQ(engine().activeSceneName(), "1");
+}
+
+TEST_F(ButtonManagerTest, ACallThatGoesNowhereSaysSoOnce) {
+  engine().LoadSceneNow("1");
+  engine().CreateObject("Probe")->AddComponent<OptionalProbe>();
+  LogCapture log;
+  for (int i = 0; i < 3; ++i) {
+    CallOperationOf("NoSuchType", "Ring");
+    CallOperationOf("OptionalProbe", "Silent");
+  }
+  CallOperationOf("NoSuchType", "Knock");
+  EXPECT_EQ(log.texts(),
+            (std::vector<std::string>{
+                "NoSuchType.Ring: no such component in the game; the call does nothing",
+                "OptionalProbe.Silent: the component has no such operation; the call does nothing",
+                "NoSuchType.Knock: no such component in the game; the call does nothing"}));
 }
 
 }  // namespace
