@@ -1,6 +1,7 @@
 #include "ads/setup_for_merging_ap.h"
 
 #include "platform/core/describe.h"
+#include "progress/missing_component.h"
 
 namespace pourly {
 
@@ -14,6 +15,13 @@ void SetupForMergingAP::Describe(Describer<SetupForMergingAP>& d) {
 
 void SetupForMergingAP::ConfirmShowAd() {
   if (GameObject* panel = ConfirmShowAdPanel.get()) panel->SetActive(true);
+}
+
+void RequestRegularAd() {
+  if (SetupForMergingAP* ads = SetupForMergingAP::instance.get())
+    ads->LoadSendTags();
+  else
+    ReportMissingOnce("SetupForMergingAP.LoadSendTags", "no ad controller");
 }
 
 }  // namespace pourly

@@ -34,4 +34,8 @@ class SetupForMergingAP : public AdFlowController<SetupForMergingAP> {
 
 extern template class AdFlowController<SetupForMergingAP>;
 
+// LoadSendTags on the kept controller: the regular ad after a level. Without a controller
+// the call does nothing and says so once.
+void RequestRegularAd();
+
 }  // namespace pourly

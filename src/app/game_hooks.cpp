@@ -24,6 +24,7 @@ void AddGameSummary(SummaryLine& line) {
   AddLevelSummary(line);
   AddProgressSummary(line);
   AddAdsSummary(line);
+  AddLeaderboardSummary(line);
 }
 
 std::optional<int> GameStopAfterFrames() {

@@ -17,7 +17,7 @@
 #include "platform/render/sprite_renderer.h"
 #include "platform/ui/slider.h"
 #include "progress/level_outcome.h"
-#include "progress/optional_operations.h"
+#include "progress/missing_component.h"
 #include "progress/progress_store.h"
 #include "platform/core/scene_manager.h"
 
@@ -107,16 +107,19 @@ void GlassFill::nextScene() {
   CHeckScoreEligibility* eligibility = CHeckScoreEligibility::instance.get();
   if (b < 0) {
     // A developer scene has no place in the level order: winning it stores no progress.
-    CallOperationOf("SetupForMergingAP", "LoadSendTags");
+    RequestRegularAd();
     ShowResultPanel();
     return;
   }
   if (ProgressStore::HighestLevel() < b) {
     ProgressStore::SetHighestLevel(b);
     // The leaderboard check requests the regular ad itself once the top scores arrive.
-    if (eligibility) CallOperation(*eligibility, "NowCheck");
+    if (eligibility)
+      eligibility->NowCheck();
+    else
+      ReportMissingOnce("CHeckScoreEligibility.NowCheck", "no score-eligibility component");
   } else {
-    if (SetupForMergingAP* ads = SetupForMergingAP::instance.get()) ads->LoadSendTags();
+    RequestRegularAd();
   }
   // Under the won level's build index: with levels from index 2 on, the next level's number.
   ProgressStore::Open(b);

@@ -6,7 +6,7 @@
 #include "leaderboard/check_score_eligibility.h"
 #include "platform/core/describe.h"
 #include "platform/core/engine.h"
-#include "progress/optional_operations.h"
+#include "progress/missing_component.h"
 #include "platform/core/scene_manager.h"
 
 namespace pourly {
@@ -59,12 +59,17 @@ void ButtonManager::NextLevel() {
 }
 
 void ButtonManager::Hint() {
-  if (SetupForMergingAP* ads = SetupForMergingAP::instance.get()) ads->ConfirmShowAd();
+  if (SetupForMergingAP* ads = SetupForMergingAP::instance.get())
+    ads->ConfirmShowAd();
+  else
+    ReportMissingOnce("SetupForMergingAP.ConfirmShowAd", "no ad controller");
 }
 
 void ButtonManager::leaderboard() {
   if (CHeckScoreEligibility* c = CHeckScoreEligibility::instance.get())
-    CallOperation(*c, "OpenLoaderboard");
+    c->OpenLoaderboard();
+  else
+    ReportMissingOnce("CHeckScoreEligibility.OpenLoaderboard", "no score-eligibility component");
 }
 
 void ButtonManager::Close() {

@@ -8,26 +8,18 @@
 #include "kit/level_scenes.h"
 #include "leaderboard/check_score_eligibility.h"
 #include "platform/core/describe.h"
-#include "progress/optional_operations.h"
+#include "platform/core/log.h"
+#include "progress/missing_component.h"
 #include "progress/temp_assets.h"
 #include "support/engine_fixture.h"
 
 namespace pourly {
 namespace {
 
-// Stands in for a component that a build may or may not carry.
-class OptionalProbe : public Behaviour {
- public:
-  static void Describe(Describer<OptionalProbe>& d) { d.op("Ring", &OptionalProbe::Ring); }
-  void Ring() { ++rings; }
-  int rings = 0;
-};
-
 class ButtonManagerTest : public testing::EngineTest {
  protected:
   void SetUp() override {
     RegisterGameTypes();
-    TypeRegistry::Register<OptionalProbe>("OptionalProbe");
     const std::vector<kit::Object> scene = {
         kit::Keeper(), kit::Object("Buttons").With(kit::Component("ButtonManager")),
         kit::Object("Panel").Child(kit::Object("Close").With(kit::Component("ButtonManager"))),
@@ -121,22 +113,24 @@ TEST_F(ButtonManagerTest, CloseHidesThePanelItSitsIn) {
   EXPECT_TRUE(engine().Find("Buttons")->activeSelf());
 }
 
-TEST_F(ButtonManagerTest, OptionalOperationsRunOnlyWhereTheyExist) {
+TEST_F(ButtonManagerTest, WithoutTheKeptControllersTheButtonsDoNothingAndSaySoOnce) {
   engine().LoadSceneNow("1");
-  EXPECT_FALSE(CallOperationOf("OptionalProbe", "Ring")) << "no such component in the scene";
-  GameObject* go = engine().CreateObject("Probe");
-  auto* probe = go->AddComponent<OptionalProbe>();
-  EXPECT_TRUE(CallOperationOf("OptionalProbe", "Ring"));
-  EXPECT_FALSE(CallOperationOf("OptionalProbe", "Silent")) << "no such operation";
-  EXPECT_FALSE(CallOperationOf("NoSuchType", "Ring"));
-  EXPECT_EQ(probe->rings, 1);
-
-  // Until the ad controller and the leaderboard panel exist, their buttons do nothing.
-  buttons().Hint();
-  buttons().leaderboard();
-  buttons().Ad();
+  LogCapture log;
+  for (int i = 0; i < 2; ++i) {
+    buttons().Hint();
+    buttons().leaderboard();
+  }
   Frame();
   EXPECT_EQ(engine().activeSceneName(), "1");
+  ReportMissingOnce("SetupForMergingAP.LoadSendTags", "no ad controller");
+  ReportMissingOnce("SetupForMergingAP.LoadSendTags", "no ad controller");
+  std::vector<std::string> missing;
+  for (const auto& t : log.texts())
+    if (t.find("the call does nothing") != std::string::npos) missing.push_back(t);
+  EXPECT_EQ(missing.size(), 3u) << "the hint button, the leaderboard button and the ad, once each";
+  EXPECT_NE(std::find(missing.begin(), missing.end(),
+                      "SetupForMergingAP.LoadSendTags: no ad controller; the call does nothing"),
+            missing.end());
 }
 
 }  // namespace

@@ -409,10 +409,16 @@ def pencil():
 
 
 def ui_copies():
+    """The level's UI. The score-eligibility copy goes at once when the run already keeps one,
+    so the level's own name-entry panel is a root object of its own that the kept one is
+    handed."""
     return [{"name": "LevelUI", "template": "LevelUI"},
             {"name": "LevelComplete", "template": "LevelComplete", "active": False},
-            {"name": "ScoreEligibility", "template": "ScoreEligibility"},
-            {"name": "AudioAd", "template": "AudioAd"}]
+            {"name": "ScoreEligibility", "template": "ScoreEligibility",
+             "override": {"CHeckScoreEligibility": {"EnterName": "/NameEntry",
+                                                    "nameinput": "/NameEntry/Field"}}},
+            {"name": "AudioAd", "template": "AudioAd"},
+            {"name": "NameEntry", "template": "NameEntry", "active": False}]
 
 
 class Level:

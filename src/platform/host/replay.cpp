@@ -1,5 +1,6 @@
 #include "platform/host/replay.h"
 
+#include <algorithm>
 #include <fstream>
 
 namespace pourly {
@@ -50,7 +51,8 @@ Replay Replay::FromJson(const nlohmann::json& j, const std::string& where) {
         for (auto& key : v) {
           Key parsed = key.is_string() ? KeyFromName(key.get<std::string>()) : Key::Other;
           if (parsed == Key::Other)
-            fail(at + ".keys", "expected \"Delete\", \"Escape\", \"F3\", \"-\" or \"=\"");
+            fail(at + ".keys", "expected \"Delete\", \"Escape\", \"F3\", \"Enter\", "
+                               "\"Backspace\", \"-\" or \"=\"");
           rf.keys.push_back(parsed);
         }
       } else if (k == "text") {
@@ -113,6 +115,7 @@ void Replay::Apply(size_t frame, InputState& input) const {
     input.position = f.position;
     input.keys = f.keys;
     input.text = f.text;
+    input.backspace = f.keys.end() != std::find(f.keys.begin(), f.keys.end(), Key::Backspace);
   } else {
     input.pressed = input.held = input.released = false;
     if (!frames.empty()) input.position = frames.back().position;

@@ -28,6 +28,11 @@ std::optional<Key> KeyOf(SDL_Keycode code, bool textEntry) {
       return Key::Escape;
     case SDLK_F3:
       return Key::F3;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+      return Key::Enter;
+    case SDLK_BACKSPACE:
+      return Key::Backspace;
     default:
       return std::nullopt;
   }

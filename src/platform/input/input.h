@@ -11,10 +11,10 @@
 namespace pourly {
 
 // VolumeDown and VolumeUp step the media volume (named "-" and "=" in replays).
-enum class Key { Delete, Escape, F3, VolumeDown, VolumeUp, Other };
+enum class Key { Delete, Escape, F3, Enter, Backspace, VolumeDown, VolumeUp, Other };
 
 std::string_view KeyName(Key key);
-// "Delete", "Escape", "F3", "-", "="; Key::Other for anything else.
+// "Delete", "Escape", "F3", "Enter", "Backspace", "-", "="; Key::Other for anything else.
 Key KeyFromName(std::string_view name);
 
 struct InputState {

@@ -20,16 +20,12 @@ Component* FindComponent(GameObject& go, const std::string& typeName) {
 
 }  // namespace
 
-void Button::Click() {
-  const std::string where = "Button " + gameObject().path() + ": ";
-  // A call may change the list (or destroy this object at the end of the frame).
-  std::vector<ButtonCall> calls = onClick;
-  auto listeners = listeners_;
+void RunButtonCalls(const std::string& where, const std::vector<ButtonCall>& calls) {
   for (const ButtonCall& call : calls) {
     GameObject* target = call.target.get();
     if (!target) {
-      Log::Error(where + "the object " +
-                 (call.targetPath.empty() ? "of an onClick call" : call.targetPath) + " is gone");
+      Log::Error(where + "the object " + (call.targetPath.empty() ? "of a call" : call.targetPath) +
+                 " is gone");
       continue;
     }
     Component* c = FindComponent(*target, call.component);
@@ -48,6 +44,14 @@ void Button::Click() {
       Log::Error(where + call.component + "." + call.operation + ": " + e.what());
     }
   }
+}
+
+void Button::Click() {
+  const std::string where = "Button " + gameObject().path() + ": ";
+  // A call may change the list (or destroy this object at the end of the frame).
+  std::vector<ButtonCall> calls = onClick;
+  auto listeners = listeners_;
+  RunButtonCalls(where, calls);
   for (auto& listener : listeners) {
     try {
       listener();

@@ -22,6 +22,10 @@ struct ButtonCall {
   std::string targetPath;  // as written in the scene, for messages
 };
 
+// Runs each call in order; a missing object, component or operation, or an error of the
+// operation, is logged with `where` in front and the next call still runs.
+void RunButtonCalls(const std::string& where, const std::vector<ButtonCall>& calls);
+
 class Button : public UiElement {
  public:
   static void Describe(Describer<Button>& d);

@@ -34,7 +34,8 @@ void InputField::Describe(Describer<InputField>& d) {
       .field("fontSize", &InputField::fontSize)
       .field("textColor", &InputField::textColor)
       .field("placeholderColor", &InputField::placeholderColor)
-      .field("backgroundColor", &InputField::backgroundColor);
+      .field("backgroundColor", &InputField::backgroundColor)
+      .field("onSubmit", &InputField::onSubmit);
 }
 
 bool InputField::isFocused() const {
@@ -63,6 +64,16 @@ void InputField::Type(std::string_view typed, bool backspace) {
     }
     i += n;
   }
+}
+
+}  // namespace pourly
+
+namespace pourly {
+
+void InputField::Submit() {
+  // A call may hide the field or load another scene; the list itself stays as it was.
+  std::vector<ButtonCall> calls = onSubmit;
+  RunButtonCalls("InputField " + gameObject().path() + ": ", calls);
 }
 
 }  // namespace pourly

@@ -8,6 +8,7 @@
 #include "platform/ui/input_field.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
+#include "platform/ui/vertical_layout_group.h"
 
 namespace pourly {
 
@@ -19,6 +20,7 @@ void RegisterUiTypes() {
   TypeRegistry::Register<Slider>("Slider");
   TypeRegistry::Register<InputField>("InputField");
   TypeRegistry::Register<EventSystem>("EventSystem");
+  TypeRegistry::Register<VerticalLayoutGroup>("VerticalLayoutGroup");
 }
 
 }  // namespace pourly

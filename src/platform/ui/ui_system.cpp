@@ -7,6 +7,7 @@
 #include "platform/ui/input_field.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/ui_element.h"
+#include "platform/ui/vertical_layout_group.h"
 
 namespace pourly {
 namespace {
@@ -97,11 +98,21 @@ void UiSystem::BeforeUpdate() {
         b->Click();
     }
   }
-  if (!in.text.empty() || in.backspace) {
+  if (!in.text.empty() || in.backspace || in.keyPressed(Key::Enter)) {
     if (GameObject* go = selected_.get())
-      if (auto* f = go->GetComponent<InputField>(); f && f->isActiveAndEnabled() && f->interactable)
+      if (auto* f = go->GetComponent<InputField>();
+          f && f->isActiveAndEnabled() && f->interactable) {
         f->Type(in.text, in.backspace);
+        // After the text of the same frame, so a name typed and entered at once is all sent.
+        if (in.keyPressed(Key::Enter)) f->Submit();
+      }
   }
+}
+
+// Rows made during the frame are in place before it is drawn.
+void UiSystem::AfterFrame() {
+  for (VerticalLayoutGroup* group : Engine::current().FindObjectsOfType<VerticalLayoutGroup>())
+    if (group->enabled()) group->Arrange();
 }
 
 void UiSystem::BeforeSceneChange() {

@@ -6,7 +6,8 @@
 //   a press on anything else clears the selection;
 // - a release over the pressed button (still interactable) clicks it;
 // - while a pressed slider is held, the pointer's x sets its value;
-// - the selected input field takes this frame's typed text.
+// - the selected input field takes this frame's typed text, and Enter submits it;
+// - after the frame, every active VerticalLayoutGroup places its children.
 // Made on first use by any UI component.
 #include <vector>
 
@@ -34,6 +35,7 @@ class UiSystem : public Subsystem {
   static UiElement* HitTest(Vec2 screen);
 
   void BeforeUpdate() override;
+  void AfterFrame() override;
   void BeforeSceneChange() override;
 
  private:

@@ -24,9 +24,26 @@ TEST(ReplayTest, FlagsDefaultAndPositionsCarryOver) {
   r.Apply(1, in);
   EXPECT_EQ(in.screenWidth, 540);
   EXPECT_TRUE(in.held);
+  EXPECT_FALSE(in.backspace);
   r.Apply(99, in);  // past the end: idle where the pointer was
   EXPECT_FALSE(in.held || in.pressed || in.released);
   EXPECT_EQ(in.position, (Vec2{15, 20}));
+}
+
+TEST(ReplayTest, NameEntryKeysTypeAndSubmit) {
+  auto r = Replay::FromJson(nlohmann::json::parse(R"({"frames": [
+    {"text": "Ann"}, {"keys": ["Backspace"]}, {"keys": ["Enter"]}]})"),
+                            "r.json");
+  InputState in;
+  r.Apply(0, in);
+  EXPECT_EQ(in.text, "Ann");
+  r.Apply(1, in);
+  EXPECT_TRUE(in.backspace) << "the selected field drops a character";
+  EXPECT_EQ(in.text, "");
+  r.Apply(2, in);
+  EXPECT_FALSE(in.backspace);
+  EXPECT_TRUE(in.keyPressed(Key::Enter));
+  EXPECT_EQ(r.ToJson()["frames"][1]["keys"][0], "Backspace");
 }
 
 TEST(ReplayTest, SaveAndLoadGiveTheSameFrames) {

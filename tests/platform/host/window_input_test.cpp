@@ -117,6 +117,10 @@ TEST_F(WindowInputTest, KeysOfTheGameAndTheOverlayToggle) {
   EXPECT_TRUE(controls.toggleOverlay);
   FrameWith({KeyDown(SDLK_AC_BACK)});
   EXPECT_EQ(state.keys, (std::vector<Key>{Key::Escape}));
+  // Both Enter keys submit a field; Backspace is also a key of its own, so a recording keeps it.
+  FrameWith({KeyDown(SDLK_RETURN), KeyDown(SDLK_KP_ENTER), KeyDown(SDLK_BACKSPACE)});
+  EXPECT_EQ(state.keys, (std::vector<Key>{Key::Enter, Key::Backspace}));
+  EXPECT_TRUE(state.backspace);
   FrameWith({});
   EXPECT_TRUE(state.keys.empty());
 }

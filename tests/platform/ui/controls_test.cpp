@@ -168,6 +168,64 @@ TEST_F(ControlsTest, ANonInteractableInputFieldTakesNoText) {
   EXPECT_EQ(name->text, "");
 }
 
+TEST_F(ControlsTest, EnterSubmitsTheSelectedField) {
+  auto roots = Load(R"({"objects": [
+    {"name": "Managers", "components": [{"type": "ClickCounter"}]},
+    {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+      {"name": "Name", "components": [{"type": "InputField", "size": [600, 100], "onSubmit": [
+        {"target": "/Managers", "component": "ClickCounter", "operation": "Hit"}]}]},
+      {"name": "Other", "position": [0, -400], "components": [
+        {"type": "InputField", "size": [600, 100]}]}]}
+  ]})");
+  auto* counter = roots[0]->GetComponent<testing::ClickCounter>();
+  auto* name = roots[1]->transform().Find("Name")->gameObject().GetComponent<InputField>();
+  auto enter = [&](std::string text) {
+    engine().input().keys = {Key::Enter};
+    Type(std::move(text));
+    engine().input().keys.clear();
+  };
+  Frame();
+  enter("");
+  EXPECT_EQ(counter->hits, 0) << "nothing selected";
+
+  EventSystem::SetSelectedGameObject(&name->gameObject());
+  enter("Bo");
+  EXPECT_EQ(counter->hits, 1);
+  EXPECT_EQ(name->text, "Bo");
+
+  name->gameObject().SetActive(false);
+  enter("");
+  EXPECT_EQ(counter->hits, 1) << "a hidden field submits nothing";
+
+  name->gameObject().SetActive(true);
+  EventSystem::SetSelectedGameObject(
+      &roots[1]->transform().Find("Other")->gameObject());
+  enter("");
+  EXPECT_EQ(counter->hits, 1) << "Enter goes to the selected field only";
+}
+
+TEST_F(ControlsTest, AVerticalLayoutStacksItsActiveChildrenFromTheTop) {
+  auto roots = Load(R"({"objects": [
+    {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+      {"name": "List", "position": [0, 100], "components": [
+        {"type": "VerticalLayoutGroup", "size": [600, 1000], "spacing": 10, "padding": 20}],
+       "children": [
+        {"name": "A", "position": [70, 5], "components": [{"type": "Image", "size": [500, 80]}]},
+        {"name": "Hidden", "active": false, "components": [{"type": "Image", "size": [500, 80]}]},
+        {"name": "B", "scale": [1, 2, 1], "components": [
+          {"type": "Image", "size": [500, 40]}, {"type": "Text", "size": [500, 60]}]},
+        {"name": "C", "components": [{"type": "Image", "size": [500, 80]}]}]}]}
+  ]})");
+  Frame();
+  Transform* list = roots[0]->transform().Find("List");
+  auto y = [&](const char* child) { return list->Find(child)->localPosition().y; };
+  EXPECT_FLOAT_EQ(list->Find("A")->localPosition().x, 0) << "centred across the list";
+  EXPECT_FLOAT_EQ(y("A"), 500 - 20 - 40);
+  // B is as tall as its tallest element, scaled: 120.
+  EXPECT_FLOAT_EQ(y("B"), 500 - 20 - 80 - 10 - 60);
+  EXPECT_FLOAT_EQ(y("C"), 500 - 20 - 80 - 10 - 120 - 10 - 40);
+}
+
 TEST_F(ControlsTest, ImageFillIsHeldBetweenEmptyAndFull) {
   auto* img = Add<Image>(*MakeCanvas(), "Progress", {0, 0}, {100, 10});
   for (auto [set, expected] : {std::pair{0.3f, 0.3f}, {-1.0f, 0.0f}, {2.0f, 1.0f}, {NAN, 0.0f}}) {
