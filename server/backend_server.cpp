@@ -128,8 +128,9 @@ int BackendServer::Start() {
   if (http_) throw std::logic_error("backend server already started");
   db_ = std::make_unique<Database>(options_.dbPath);
   scores_ = std::make_unique<ScoreBoard>(*db_);
-  context_ =
-      std::make_unique<ServerContext>(ServerContext{*db_, *scores_, options_.publicBaseUrl, {}});
+  uploadLimit_ = std::make_unique<UploadRateLimit>(options_.uploadLimit);
+  context_ = std::make_unique<ServerContext>(
+      ServerContext{*db_, *scores_, options_.publicBaseUrl, {}, *uploadLimit_});
   http_ = std::make_unique<httplib::Server>();
   Configure();
 
@@ -163,6 +164,7 @@ void BackendServer::Stop() {
   if (listener_.joinable()) listener_.join();
   http_.reset();
   context_.reset();
+  uploadLimit_.reset();
   scores_.reset();
   db_.reset();
 }

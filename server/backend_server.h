@@ -10,6 +10,8 @@
 #include <string>
 #include <thread>
 
+#include "server/upload_rate_limit.h"
+
 namespace httplib {
 class Server;
 }
@@ -32,6 +34,8 @@ class BackendServer {
     // Receives one line per request; called from worker threads, so it must
     // be thread-safe. Unset: standard error.
     std::function<void(const std::string&)> log;
+    // Score uploads per caller address; the defaults leave honest players alone.
+    UploadRateLimit::Settings uploadLimit;
   };
 
   explicit BackendServer(Options options);
@@ -58,6 +62,7 @@ class BackendServer {
   Options options_;
   std::unique_ptr<Database> db_;
   std::unique_ptr<ScoreBoard> scores_;
+  std::unique_ptr<UploadRateLimit> uploadLimit_;
   std::unique_ptr<ServerContext> context_;
   std::unique_ptr<httplib::Server> http_;
   std::thread listener_;

@@ -37,6 +37,7 @@ class ServerTest : public ::testing::Test {
     BackendServer::Options options;
     options.port = 0;
     options.dbPath = dbPath_;
+    options.uploadLimit = uploadLimit_;
     options.log = [this](const std::string& line) {
       std::lock_guard lock(logMutex_);
       log_.push_back(line);
@@ -66,6 +67,9 @@ class ServerTest : public ::testing::Test {
   std::unique_ptr<BackendServer> server_;
   std::unique_ptr<httplib::Client> client_;
   int port_ = 0;
+  // Unlimited, so that tests can upload as often as they need; the limit has
+  // tests of its own.
+  UploadRateLimit::Settings uploadLimit_{0, 1};
   std::mutex logMutex_;
   std::vector<std::string> log_;
 };
