@@ -82,6 +82,19 @@ TEST(UploadRateLimitTest, BurstThenOnePerIntervalPerAddress) {
   EXPECT_TRUE(limit.Take("198.51.100.1"));
 }
 
+TEST(UploadRateLimitTest, ManyAddressesDoNotWipeTheLimitOfOne) {
+  // Past a few thousand addresses the limiter sweeps out the ones that have
+  // refilled; those still waiting must stay limited.
+  auto now = UploadRateLimit::Clock::time_point{};
+  UploadRateLimit limit({6, 1}, [&] { return now; });
+  ASSERT_FALSE(limit.Take("198.51.100.1"));
+  for (int i = 0; i < 10000; ++i) ASSERT_FALSE(limit.Take("10.0." + std::to_string(i)));
+  EXPECT_TRUE(limit.Take("198.51.100.1"));
+  now += std::chrono::seconds(10);
+  for (int i = 0; i < 10000; ++i) ASSERT_FALSE(limit.Take("10.1." + std::to_string(i)));
+  EXPECT_FALSE(limit.Take("198.51.100.1"));
+}
+
 TEST(UploadRateLimitTest, ZeroPerMinuteIsNoLimitAndBadSettingsThrow) {
   UploadRateLimit none({0, 1});
   for (int i = 0; i < 1000; ++i) ASSERT_FALSE(none.Take("198.51.100.1"));
