@@ -31,8 +31,8 @@ struct Backend {
       std::mt19937 random(29);
       std::uniform_int_distribution<int> score(0, 100'000);
       for (int i = 0; i < kStoredScores; ++i) {
-        store.InsertScore(
-            {29, "Player " + std::to_string(i), score(random), "127.0.0.1", "android"});
+        store.SaveBest({29, "Player " + std::to_string(i), score(random), "127.0.0.1", "android",
+                        "127.0.0.1"});
       }
     }
     pourly::server::BackendServer::Options options;

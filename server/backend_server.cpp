@@ -131,9 +131,9 @@ int BackendServer::Start() {
   db_ = std::make_unique<Database>(options_.dbPath);
   scores_ = std::make_unique<ScoreBoard>(*db_);
   ads_ = std::make_unique<AdServing>(options_.ads, options_.adsDir);
-  context_ =
-      std::make_unique<ServerContext>(ServerContext{*db_, *scores_, options_.publicBaseUrl, {}});
-  context_->ads = ads_.get();
+  uploadLimit_ = std::make_unique<UploadRateLimit>(options_.uploadLimit);
+  context_ = std::make_unique<ServerContext>(
+      ServerContext{*db_, *scores_, options_.publicBaseUrl, {}, ads_.get(), *uploadLimit_});
   http_ = std::make_unique<httplib::Server>();
   Configure();
 
@@ -168,6 +168,7 @@ void BackendServer::Stop() {
   http_.reset();
   context_.reset();
   ads_.reset();
+  uploadLimit_.reset();
   scores_.reset();
   db_.reset();
 }

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "server/ads_mode.h"
+#include "server/upload_rate_limit.h"
 
 namespace httplib {
 class Server;
@@ -39,6 +40,8 @@ class BackendServer {
     AdsMode ads = AdsMode::Normal;
     // The folder of the ads' MP3 files; empty: server/ads of the source tree.
     std::string adsDir;
+    // Score uploads per caller address; the defaults leave honest players alone.
+    UploadRateLimit::Settings uploadLimit;
   };
 
   explicit BackendServer(Options options);
@@ -67,6 +70,7 @@ class BackendServer {
   std::unique_ptr<Database> db_;
   std::unique_ptr<ScoreBoard> scores_;
   std::unique_ptr<AdServing> ads_;
+  std::unique_ptr<UploadRateLimit> uploadLimit_;
   std::unique_ptr<ServerContext> context_;
   std::unique_ptr<httplib::Server> http_;
   std::thread listener_;

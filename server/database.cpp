@@ -7,6 +7,8 @@
 namespace pourly::server {
 namespace {
 
+// The tables as the first servers made them; Migrate() brings them to the
+// current version, so new and old files take the same path.
 constexpr const char* kSchema = R"sql(
 CREATE TABLE IF NOT EXISTS scores (
   id INTEGER PRIMARY KEY AUTOINCREMENT,
@@ -25,6 +27,34 @@ CREATE TABLE IF NOT EXISTS devices (
   last_seen TEXT NOT NULL DEFAULT (strftime('%Y-%m-%dT%H:%M:%fZ', 'now')),
   registrations INTEGER NOT NULL DEFAULT 1
 );
+)sql";
+
+constexpr int kSchemaVersion = 1;
+
+// From one row per upload to one row per name: the connection's address gets
+// a column (unknown, so empty, for older rows), and every row but each name's
+// best (the highest, the earliest of equals) moves to superseded_scores, so
+// nothing that was stored is lost.
+constexpr const char* kBestPerName = R"sql(
+ALTER TABLE scores ADD COLUMN remote_addr TEXT NOT NULL DEFAULT '';
+CREATE TABLE superseded_scores (
+  id INTEGER PRIMARY KEY,
+  video_game_id INTEGER NOT NULL,
+  player TEXT NOT NULL,
+  score INTEGER NOT NULL,
+  ip TEXT NOT NULL,
+  ua TEXT NOT NULL,
+  created_at TEXT NOT NULL,
+  remote_addr TEXT NOT NULL
+);
+INSERT INTO superseded_scores
+  SELECT id, video_game_id, player, score, ip, ua, created_at, remote_addr FROM (
+    SELECT *, ROW_NUMBER() OVER (PARTITION BY video_game_id, player ORDER BY score DESC, id)
+      AS place FROM scores)
+  WHERE place > 1;
+DELETE FROM scores WHERE id IN (SELECT id FROM superseded_scores);
+CREATE UNIQUE INDEX scores_player ON scores (video_game_id, player);
+PRAGMA user_version = 1;
 )sql";
 
 // A prepared statement that is finalised however the call ends.
@@ -71,6 +101,40 @@ class Statement {
   const std::string& path_;
 };
 
+void ExecSql(sqlite3* db, const char* sql, const std::string& path) {
+  char* error = nullptr;
+  if (sqlite3_exec(db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
+    const std::string message = error ? error : sqlite3_errmsg(db);
+    sqlite3_free(error);
+    throw std::runtime_error("database " + path + ": " + message);
+  }
+}
+
+// BEGIN IMMEDIATE ... COMMIT, rolled back when the scope is left without
+// Commit(): a change made of several statements lands whole or not at all.
+class Transaction {
+ public:
+  Transaction(sqlite3* db, const std::string& path) : db_(db), path_(path) {
+    Run("BEGIN IMMEDIATE");
+  }
+  ~Transaction() {
+    if (!done_) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  }
+  Transaction(const Transaction&) = delete;
+  Transaction& operator=(const Transaction&) = delete;
+
+  void Run(const char* sql) { ExecSql(db_, sql, path_); }
+  void Commit() {
+    Run("COMMIT");
+    done_ = true;
+  }
+
+ private:
+  sqlite3* db_;
+  const std::string& path_;
+  bool done_ = false;
+};
+
 }  // namespace
 
 Database::Database(const std::string& path) : path_(path) {
@@ -84,7 +148,7 @@ Database::Database(const std::string& path) : path_(path) {
     sqlite3_busy_timeout(db_, 5000);
     Exec("PRAGMA journal_mode=WAL");
     Exec("PRAGMA synchronous=NORMAL");
-    Exec(kSchema);
+    Migrate();
   } catch (...) {
     sqlite3_close(db_);
     throw;
@@ -96,25 +160,57 @@ Database::~Database() {
 }
 
 void Database::Exec(const char* sql) {
-  char* error = nullptr;
-  if (sqlite3_exec(db_, sql, nullptr, nullptr, &error) != SQLITE_OK) {
-    const std::string message = error ? error : sqlite3_errmsg(db_);
-    sqlite3_free(error);
-    throw std::runtime_error("database " + path_ + ": " + message);
-  }
+  ExecSql(db_, sql, path_);
 }
 
-void Database::InsertScore(const NewScore& score) {
+void Database::Migrate() {
+  // Inside the write lock, so two servers starting on one file migrate it once.
+  Transaction transaction(db_, path_);
+  std::int64_t version = 0;
+  {
+    Statement st(db_, "PRAGMA user_version", path_);
+    if (st.Step()) version = st.Int(0);
+  }
+  if (version > kSchemaVersion) {
+    throw std::runtime_error("database " + path_ + " was written by a newer server (version " +
+                             std::to_string(version) + ")");
+  }
+  transaction.Run(kSchema);
+  if (version < 1) transaction.Run(kBestPerName);
+  transaction.Commit();
+}
+
+bool Database::SaveBest(const NewScore& score) {
   std::lock_guard lock(mutex_);
-  Statement st(
-      db_, "INSERT INTO scores (video_game_id, player, score, ip, ua) VALUES (?1, ?2, ?3, ?4, ?5)",
-      path_);
-  st.Bind(1, score.gameId);
-  st.Bind(2, score.player);
-  st.Bind(3, score.score);
-  st.Bind(4, score.ip);
-  st.Bind(5, score.ua);
-  st.Step();
+  Transaction transaction(db_, path_);
+  {
+    // A lower score gives way; the new row then counts as submitted now, so
+    // among equal scores the one reached first keeps its place.
+    Statement drop(
+        db_, "DELETE FROM scores WHERE video_game_id = ?1 AND player = ?2 AND score < ?3", path_);
+    drop.Bind(1, score.gameId);
+    drop.Bind(2, score.player);
+    drop.Bind(3, score.score);
+    drop.Step();
+  }
+  {
+    // An equal or higher score still standing makes the unique index refuse this.
+    Statement add(
+        db_,
+        "INSERT OR IGNORE INTO scores (video_game_id, player, score, ip, ua, remote_addr) "
+        "VALUES (?1, ?2, ?3, ?4, ?5, ?6)",
+        path_);
+    add.Bind(1, score.gameId);
+    add.Bind(2, score.player);
+    add.Bind(3, score.score);
+    add.Bind(4, score.ip);
+    add.Bind(5, score.ua);
+    add.Bind(6, score.remoteAddr);
+    add.Step();
+  }
+  const bool changed = sqlite3_changes(db_) > 0;
+  transaction.Commit();
+  return changed;
 }
 
 std::vector<ScoreRow> Database::TopScores(std::int32_t gameId, int limit) {

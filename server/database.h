@@ -1,7 +1,8 @@
 #pragma once
-// The reference backend's SQLite file: submitted scores and registered
-// devices. One connection, guarded by a mutex, serves every request thread;
-// every statement is prepared with bound parameters.
+// The reference backend's SQLite file: each player's best score and the
+// registered devices. One connection, guarded by a mutex, serves every request
+// thread; every statement is prepared with bound parameters. Files written by
+// older servers (every upload a row) are brought up to date when opened.
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -22,6 +23,9 @@ struct NewScore {
   std::int32_t score = 0;
   std::string ip;
   std::string ua;
+  // The address of the connection the upload came on; `ip` is only what the
+  // client says its address is.
+  std::string remoteAddr;
 };
 
 class Database {
@@ -32,8 +36,10 @@ class Database {
   Database(const Database&) = delete;
   Database& operator=(const Database&) = delete;
 
-  // One row per submission.
-  void InsertScore(const NewScore& score);
+  // Keeps one row per player name and game, holding the name's best: stores
+  // the score when the name has no score yet or a lower one. Returns whether
+  // anything changed.
+  bool SaveBest(const NewScore& score);
 
   // Highest first; equal scores in submission order.
   std::vector<ScoreRow> TopScores(std::int32_t gameId, int limit);
@@ -48,6 +54,7 @@ class Database {
 
  private:
   void Exec(const char* sql);
+  void Migrate();
 
   std::mutex mutex_;
   sqlite3* db_ = nullptr;

@@ -87,6 +87,10 @@ NewScore CheckScoreUpload(const FormFields& fields) {
   score.gameId = game->id;
   score.player = CheckPlayer(RequireField(fields, "player"));
   score.score = CheckInt32(RequireField(fields, "score"), "score");
+  if (score.score < game->lowestScore() || score.score > game->highestScore()) {
+    throw FormError("score must be " + std::to_string(game->lowestScore()) + " to " +
+                    std::to_string(game->highestScore()) + " for this game");
+  }
   // The client sends an empty ip until it has learned its address, and the
   // address it learns may carry stray characters from its own text cut.
   score.ip = CheckText(RequireField(fields, "ip"), "ip", kMaxIpLength, true);

@@ -32,7 +32,8 @@ std::int32_t CheckInt32(std::string_view text, const char* field);
 // 2 to 20 characters, each an ASCII letter, digit or space.
 std::string CheckPlayer(std::string_view text);
 
-// The score-upload form: video_game_id, player, score, ip, ua.
+// The score-upload form: video_game_id, player, score, ip, ua. The score must
+// lie in the game's range (GameInfo).
 NewScore CheckScoreUpload(const FormFields& fields);
 
 // The device-registration form: radio_id and device_id.

@@ -24,10 +24,11 @@ std::shared_ptr<const std::string> ScoreBoard::TopJson(std::int32_t gameId) {
   return cached;
 }
 
-void ScoreBoard::Submit(const NewScore& score) {
+bool ScoreBoard::Submit(const NewScore& score) {
   std::lock_guard lock(mutex_);
-  db_.InsertScore(score);
-  cache_.erase(score.gameId);
+  const bool changed = db_.SaveBest(score);
+  if (changed) cache_.erase(score.gameId);
+  return changed;
 }
 
 }  // namespace pourly::server

@@ -1,6 +1,6 @@
 #pragma once
 // The top-score list over the database, with the answer text cached per game
-// until the next submission for that game: the list is read far more often
+// until a submission changes that game's list: the list is read far more often
 // than it changes.
 #include <cstdint>
 #include <map>
@@ -24,8 +24,9 @@ class ScoreBoard {
   // The top-score answer for a game, from the cache when it is current.
   std::shared_ptr<const std::string> TopJson(std::int32_t gameId);
 
-  // Stores one submission and drops the game's cached answer.
-  void Submit(const NewScore& score);
+  // Keeps the submission when it is the name's best (Database::SaveBest) and
+  // then drops the game's cached answer. Returns whether it was kept.
+  bool Submit(const NewScore& score);
 
  private:
   Database& db_;

@@ -13,12 +13,21 @@ void RegisterScoreUploadRoute(httplib::Server& server, ServerContext& context) {
                 if (!IsFormRequest(req)) {
                   return ReplyText(res, 415, "expected an application/x-www-form-urlencoded form");
                 }
+                // Counted before the form is read: refused forms cost a script as much.
+                if (const auto wait = context.uploadLimit.Take(req.remote_addr)) {
+                  const std::string seconds = std::to_string(wait->count());
+                  res.set_header("Retry-After", seconds);
+                  return ReplyText(res, 429, "too many uploads; try again in " + seconds + " s");
+                }
                 NewScore score;
                 try {
                   score = CheckScoreUpload(ParseFormBody(req.body));
                 } catch (const FormError& e) {
                   return ReplyText(res, 400, e.what());
                 }
+                score.remoteAddr = req.remote_addr;
+                // A score that is not the name's best changes nothing, and the
+                // game's flow goes on all the same.
                 context.scores.Submit(score);
                 ReplyJson(res, R"({"status":"saved"})");
               });

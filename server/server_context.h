@@ -7,6 +7,7 @@
 
 #include "server/database.h"
 #include "server/score_board.h"
+#include "server/upload_rate_limit.h"
 
 namespace pourly::server {
 
@@ -18,6 +19,7 @@ struct ServerContext {
   std::optional<std::string> publicBaseUrl;  // fixed base URL, when configured
   std::string listenAuthority;               // "127.0.0.1:8029", once bound
   AdServing* ads = nullptr;                  // the ad routes' mode, audio and counts
+  UploadRateLimit& uploadLimit;
 
   // Base URL (scheme and authority, no trailing slash) for links in answers:
   // the configured one, else the Host the client used when it is a plain

@@ -5,15 +5,19 @@
 namespace pourly::server {
 namespace {
 
-int ParsePort(const std::string& text) {
-  if (text.empty() || text.size() > 5) throw FlagError("--port needs a number 0 to 65535");
-  int port = 0;
+// Decimal digits only, no longer than `max` written out, `min` to `max`.
+int ParseNumber(const std::string& flag, const std::string& text, int min, int max) {
+  const std::string need =
+      flag + " needs a number " + std::to_string(min) + " to " + std::to_string(max);
+  if (text.empty()) throw FlagError(need);
+  if (text.size() > std::to_string(max).size()) throw FlagError(need + ", not " + text);
+  int n = 0;
   for (const char c : text) {
-    if (c < '0' || c > '9') throw FlagError("--port needs a number 0 to 65535, not " + text);
-    port = port * 10 + (c - '0');
+    if (c < '0' || c > '9') throw FlagError(need + ", not " + text);
+    n = n * 10 + (c - '0');
   }
-  if (port > 65535) throw FlagError("--port needs a number 0 to 65535, not " + text);
-  return port;
+  if (n < min || n > max) throw FlagError(need + ", not " + text);
+  return n;
 }
 
 }  // namespace
@@ -33,7 +37,7 @@ ServerFlags ParseServerFlags(const std::vector<std::string>& args) {
       continue;
     }
     if (name != "--host" && name != "--port" && name != "--db" && name != "--ads" &&
-        name != "--ads-dir") {
+        name != "--ads-dir" && name != "--uploads-per-minute" && name != "--upload-burst") {
       throw FlagError("unknown flag " + name);
     }
     if (!value) {
@@ -44,7 +48,7 @@ ServerFlags ParseServerFlags(const std::vector<std::string>& args) {
       if (value->empty()) throw FlagError("--host needs an address");
       flags.options.host = *value;
     } else if (name == "--port") {
-      flags.options.port = ParsePort(*value);
+      flags.options.port = ParseNumber(name, *value, 0, 65535);
     } else if (name == "--ads") {
       const auto mode = ParseAdsMode(*value);
       if (!mode) throw FlagError("--ads needs normal, empty or none, not \"" + *value + "\"");
@@ -52,6 +56,10 @@ ServerFlags ParseServerFlags(const std::vector<std::string>& args) {
     } else if (name == "--ads-dir") {
       if (value->empty()) throw FlagError("--ads-dir needs a folder");
       flags.options.adsDir = *value;
+    } else if (name == "--uploads-per-minute") {
+      flags.options.uploadLimit.perMinute = ParseNumber(name, *value, 0, 100000);
+    } else if (name == "--upload-burst") {
+      flags.options.uploadLimit.burst = ParseNumber(name, *value, 1, 100000);
     } else {
       if (value->empty()) throw FlagError("--db needs a file name");
       flags.options.dbPath = *value;

@@ -151,13 +151,14 @@ TEST_F(ScoresTest, UploadThenRefetchAgainstTheReferenceBackend) {
   HttpClient::SetCurrent(&http);
   API_Manager::USER_IP = "203.0.113.7";
 
-  API_Manager::UploadScore("Ann", 41.5);
+  // Progress values: the backend takes only what the game's levels allow.
+  API_Manager::UploadScore("Ann", 21.5);
   ASSERT_TRUE(FramesUntil([&] { return !updates.empty() && http.InFlight() == 0; }));
-  EXPECT_EQ(RowTexts(*updates[0]), (std::vector<std::string>{"player:Ann, score:42"}));
-  API_Manager::UploadScore("Bo Bo", 43.5);
+  EXPECT_EQ(RowTexts(*updates[0]), (std::vector<std::string>{"player:Ann, score:22"}));
+  API_Manager::UploadScore("Bo Bo", 23.5);
   ASSERT_TRUE(FramesUntil([&] { return updates.size() == 2 && http.InFlight() == 0; }));
   EXPECT_EQ(RowTexts(*updates[1]),
-            (std::vector<std::string>{"player:Bo Bo, score:44", "player:Ann, score:42"}));
+            (std::vector<std::string>{"player:Bo Bo, score:24", "player:Ann, score:22"}));
   HttpClient::SetCurrent(&client_);
 }
 

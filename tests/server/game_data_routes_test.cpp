@@ -69,9 +69,9 @@ TEST_F(GameDataRoutesTest, AHostThatIsNotAPlainAuthorityIsIgnored) {
 
 TEST_F(GameDataRoutesTest, ScoreMemberHoldsTheTopList) {
   ASSERT_TRUE(
-      PostForm("/video_games/score/save", "video_game_id=29&player=Ann&score=42&ip=&ua=android"));
+      PostForm("/video_games/score/save", "video_game_id=29&player=Ann&score=12&ip=&ua=android"));
   const auto doc = nlohmann::json::parse(Fetch());
-  EXPECT_EQ(doc["score"], nlohmann::json::parse(R"([{"player":"Ann","score":42}])"));
+  EXPECT_EQ(doc["score"], nlohmann::json::parse(R"([{"player":"Ann","score":12}])"));
 }
 
 TEST_F(GameDataRoutesTest, UnknownPathsAndGamesAre404) {

@@ -59,36 +59,83 @@ TEST_F(ScoreRoutesTest, EmptyListIsBrackets) {
 }
 
 TEST_F(ScoreRoutesTest, UploadAnswersWithAConfirmationAndTheListShowsIt) {
-  const auto res = PostForm("/video_games/score/save", EncodeForm(Upload("Ann Lee", "42")));
+  const auto res = PostForm("/video_games/score/save", EncodeForm(Upload("Ann Lee", "12")));
   ASSERT_TRUE(res);
   EXPECT_EQ(res->status, 200);
   EXPECT_EQ(res->body, R"({"status":"saved"})");
-  EXPECT_EQ(Top(), (Rows{{"Ann Lee", 42}}));
+  EXPECT_EQ(Top(), (Rows{{"Ann Lee", 12}}));
 }
 
 TEST_F(ScoreRoutesTest, TopTwentyHighestFirstTiesInSubmissionOrder) {
-  ASSERT_EQ(Submit(Upload("First", "5")), 200);
+  ASSERT_EQ(Submit(Upload("First", "7")), 200);
   for (int i = 0; i < 24; ++i)
-    ASSERT_EQ(Submit(Upload("P" + std::to_string(i), std::to_string(i))), 200);
-  ASSERT_EQ(Submit(Upload("Second", "5")), 200);
-  ASSERT_EQ(Submit(Upload("Low", "-2147483648")), 200);
+    ASSERT_EQ(Submit(Upload("P" + std::to_string(i), std::to_string(i + 2))), 200);
+  ASSERT_EQ(Submit(Upload("Second", "7")), 200);
 
   const Rows top = Top();
   ASSERT_EQ(top.size(), 20u);
-  EXPECT_EQ(top.front(), (Rows::value_type{"P23", 23}));
+  EXPECT_EQ(top.front(), (Rows::value_type{"P23", 25}));
   for (std::size_t i = 1; i < top.size(); ++i) EXPECT_GE(top[i - 1].second, top[i].second);
-  // Scores 23 down to 6 fill 18 places; the two 5s from earlier uploads come
+  // Scores 25 down to 8 fill 18 places; the two 7s from earlier uploads come
   // before the later one.
-  EXPECT_EQ(top[18], (Rows::value_type{"First", 5}));
-  EXPECT_EQ(top[19], (Rows::value_type{"P5", 5}));
-  EXPECT_EQ(Stored(), 27);
+  EXPECT_EQ(top[18], (Rows::value_type{"First", 7}));
+  EXPECT_EQ(top[19], (Rows::value_type{"P5", 7}));
+  EXPECT_EQ(Stored(), 26);
 }
 
-TEST_F(ScoreRoutesTest, EveryUploadIsANewRowAndRefreshesTheList) {
-  ASSERT_EQ(Submit(Upload("Ann", "3")), 200);
-  EXPECT_EQ(Top(), (Rows{{"Ann", 3}}));
-  ASSERT_EQ(Submit(Upload("Ann", "9")), 200);
-  EXPECT_EQ(Top(), (Rows{{"Ann", 9}, {"Ann", 3}}));
+TEST_F(ScoreRoutesTest, EachNameKeepsItsBestAndTheListRefreshes) {
+  struct Step {
+    std::string player;
+    std::string score;
+    Rows top;  // the list after the upload
+  };
+  const Step steps[] = {
+      {"Ann", "3", {{"Ann", 3}}},
+      {"Ann", "9", {{"Ann", 9}}},
+      {"Ann", "5", {{"Ann", 9}}},  // lower: kept out, still answered as saved
+      {"Bo", "4", {{"Ann", 9}, {"Bo", 4}}},
+      {"Bo", "9", {{"Ann", 9}, {"Bo", 9}}},   // reached 9 after Ann
+      {"Ann", "9", {{"Ann", 9}, {"Bo", 9}}},  // equal: Ann keeps her earlier place
+      {"ann", "2", {{"Ann", 9}, {"Bo", 9}, {"ann", 2}}},
+      {"Bo", "10", {{"Bo", 10}, {"Ann", 9}, {"ann", 2}}},
+  };
+  for (const Step& step : steps) {
+    const auto res =
+        PostForm("/video_games/score/save", EncodeForm(Upload(step.player, step.score)));
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 200);
+    EXPECT_EQ(res->body, R"({"status":"saved"})");
+    EXPECT_EQ(Top(), step.top) << step.player << " " << step.score;
+  }
+  EXPECT_EQ(Stored(), 3);
+  RestartServer();
+  EXPECT_EQ(Top(), (Rows{{"Bo", 10}, {"Ann", 9}, {"ann", 2}}));
+}
+
+TEST_F(ScoreRoutesTest, ScoresOutsideTheGamesProgressAreRefused) {
+  // Progress runs from 2 (the first level won) to 31 (all 30 won).
+  struct Case {
+    const char* score;
+    int status;
+  };
+  const Case cases[] = {{"1", 400},          {"2", 200},           {"31", 200},
+                        {"32", 400},         {"0", 400},           {"-2", 400},
+                        {"2147483647", 400}, {"-2147483648", 400}, {"99999999999", 400},
+                        {"abc", 400},        {"3.0", 400}};
+  int saved = 0;
+  for (const Case& c : cases) {
+    const std::string player = "Range " + std::to_string(saved + 100);
+    const auto res = PostForm("/video_games/score/save", EncodeForm(Upload(player, c.score)));
+    ASSERT_TRUE(res) << c.score;
+    EXPECT_EQ(res->status, c.status) << c.score << " -> " << res->body;
+    if (c.status == 200) ++saved;
+    if (c.status == 400 &&
+        std::string_view(c.score).find_first_not_of("-0123456789") == std::string_view::npos &&
+        std::string_view(c.score).size() < 11) {
+      EXPECT_EQ(res->body, "score must be 2 to 31 for this game\n") << c.score;
+    }
+  }
+  EXPECT_EQ(Stored(), saved);
 }
 
 TEST_F(ScoreRoutesTest, ScoresSurviveARestart) {
@@ -98,14 +145,14 @@ TEST_F(ScoreRoutesTest, ScoresSurviveARestart) {
 }
 
 TEST_F(ScoreRoutesTest, AcceptsTheEdgesOfEachField) {
-  Fields noIp = Upload("Bo", "1");
+  Fields noIp = Upload("Bo", "3");
   noIp[3].second = "";  // the game has not learned its address yet
   // The address the game learns from the registry keeps a closing quote.
   Fields quotedIp = Upload("Cy", "2");
   quotedIp[3].second = "127.0.0.1\"";
-  const Fields good[] = {Upload("  ", "0"),
-                         Upload("ABCDEFGHIJ0123456789", "2147483647"),
-                         Upload("Al", "-2147483648"),
+  const Fields good[] = {Upload("  ", "2"),
+                         Upload("ABCDEFGHIJ0123456789", "31"),
+                         Upload("Al", "030"),
                          Upload("Zed", "007"),
                          noIp,
                          quotedIp};
@@ -119,14 +166,14 @@ TEST_F(ScoreRoutesTest, RejectsBadFieldsWithAReasonAndStoresNothing) {
     std::string reason;  // part of the answer text
   };
   const auto with = [](const std::string& key, const std::string& value) {
-    Fields f = Upload("Ann", "42");
+    Fields f = Upload("Ann", "12");
     for (auto& [k, v] : f) {
       if (k == key) v = value;
     }
     return EncodeForm(f);
   };
   const auto without = [](const std::string& key) {
-    Fields f = Upload("Ann", "42");
+    Fields f = Upload("Ann", "12");
     std::erase_if(f, [&](const auto& kv) { return kv.first == key; });
     return EncodeForm(f);
   };
@@ -169,7 +216,7 @@ TEST_F(ScoreRoutesTest, RejectsBadFieldsWithAReasonAndStoresNothing) {
 
 TEST_F(ScoreRoutesTest, FieldsInTheQueryStringDoNotCount) {
   const auto res =
-      client_->Post("/video_games/score/save?video_game_id=29&player=Ann&score=1&ip=&ua=android",
+      client_->Post("/video_games/score/save?video_game_id=29&player=Ann&score=2&ip=&ua=android",
                     "", "application/x-www-form-urlencoded");
   ASSERT_TRUE(res);
   EXPECT_EQ(res->status, 400);
@@ -177,7 +224,7 @@ TEST_F(ScoreRoutesTest, FieldsInTheQueryStringDoNotCount) {
 
 TEST_F(ScoreRoutesTest, RequiresAFormBody) {
   const auto res =
-      client_->Post("/video_games/score/save", EncodeForm(Upload("Ann", "1")), "application/json");
+      client_->Post("/video_games/score/save", EncodeForm(Upload("Ann", "2")), "application/json");
   ASSERT_TRUE(res);
   EXPECT_EQ(res->status, 415);
   EXPECT_EQ(Stored(), 0);
@@ -192,7 +239,8 @@ TEST_F(ScoreRoutesTest, ConcurrentUploadsAndReadsAllLand) {
     threads.emplace_back([&, t] {
       httplib::Client client("127.0.0.1", port_);
       for (int i = 0; i < kEach; ++i) {
-        const auto body = EncodeForm(Upload("T" + std::to_string(t), std::to_string(i)));
+        const auto body = EncodeForm(
+            Upload("T" + std::to_string(t) + " " + std::to_string(i), std::to_string(i + 2)));
         const auto up =
             client.Post("/video_games/score/save", body, "application/x-www-form-urlencoded");
         const auto read = client.Get("/video_games/topscore/29");
@@ -205,7 +253,7 @@ TEST_F(ScoreRoutesTest, ConcurrentUploadsAndReadsAllLand) {
   EXPECT_EQ(Stored(), kThreads * kEach);
   const Rows top = Top();
   ASSERT_EQ(top.size(), 20u);
-  EXPECT_EQ(top.front().second, kEach - 1);
+  EXPECT_EQ(top.front().second, kEach + 1);
 }
 
 }  // namespace

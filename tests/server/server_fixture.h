@@ -39,6 +39,7 @@ class ServerTest : public ::testing::Test {
     options.dbPath = dbPath_;
     options.ads = adsMode_;
     options.adsDir = adsDir_;
+    options.uploadLimit = uploadLimit_;
     options.log = [this](const std::string& line) {
       std::lock_guard lock(logMutex_);
       log_.push_back(line);
@@ -70,6 +71,9 @@ class ServerTest : public ::testing::Test {
   int port_ = 0;
   AdsMode adsMode_ = AdsMode::Normal;  // for the next StartServer
   std::string adsDir_;
+  // Unlimited, so that tests can upload as often as they need; the limit has
+  // tests of its own.
+  UploadRateLimit::Settings uploadLimit_{0, 1};
   std::mutex logMutex_;
   std::vector<std::string> log_;
 };

@@ -48,6 +48,22 @@ TEST(ServerFlagsTest, BadFlagsSayWhatIsWrong) {
   }
 }
 
+TEST(ServerFlagsTest, UploadLimit) {
+  const ServerFlags none = ParseServerFlags({});
+  EXPECT_EQ(none.options.uploadLimit.perMinute, 6);
+  EXPECT_EQ(none.options.uploadLimit.burst, 6);
+  EXPECT_EQ(BackendServer::Options{}.uploadLimit.perMinute, 6);  // the embedded server's too
+
+  const ServerFlags set = ParseServerFlags({"--uploads-per-minute", "0", "--upload-burst=40"});
+  EXPECT_EQ(set.options.uploadLimit.perMinute, 0);
+  EXPECT_EQ(set.options.uploadLimit.burst, 40);
+  const std::vector<std::vector<std::string>> bad = {
+      {"--uploads-per-minute", "-1"}, {"--uploads-per-minute", "x"}, {"--uploads-per-minute"},
+      {"--upload-burst", "0"},        {"--upload-burst", "1000001"},
+  };
+  for (const auto& args : bad) EXPECT_THROW(ParseServerFlags(args), FlagError) << args.back();
+}
+
 TEST(ServerContextTest, PlainAuthorities) {
   for (const char* good : {"localhost", "127.0.0.1:8029", "a-b.example", "[::1]", "[::1]:80"}) {
     EXPECT_TRUE(IsPlainAuthority(good)) << good;
