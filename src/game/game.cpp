@@ -14,6 +14,7 @@ void RegisterGameTypes() {
 void AddGameSummary(SummaryLine& line) {
   AddLevelSummary(line);
   AddProgressSummary(line);
+  AddServicesSummary(line);
 }
 
 }  // namespace pourly

@@ -21,5 +21,6 @@ void RegisterAdsTypes();
 void RegisterServicesTypes();
 void AddLevelSummary(SummaryLine& line);
 void AddProgressSummary(SummaryLine& line);
+void AddServicesSummary(SummaryLine& line);
 
 }  // namespace pourly

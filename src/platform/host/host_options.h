@@ -24,6 +24,9 @@ struct HostOptions {
   std::string backendUrl;
   std::string ipLookupUrl;
   std::string deviceRegistryUrl;
+  std::string probeUrl;   // empty: the embedded backend's probe, else the public default
+  std::string pushAppId;  // empty: the compiled placeholder
+  bool dev = false;       // developer tools on screen
 };
 
 }  // namespace pourly
