@@ -4,20 +4,16 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <thread>
 
-#include "game/game.h"
-#include "platform/core/log.h"
 #include "platform/net/http_client.h"
 #include "platform/settings.h"
 #include "platform/ui/canvas.h"
-#include "support/engine_fixture.h"
+#include "services_scene.h"
 #include "support/loopback_server.h"
 
 namespace pourly::testing {
@@ -47,17 +43,12 @@ class ProbeTarget {
   std::unique_ptr<LoopbackServer> server_;
 };
 
-class DeviceOfflineTest : public EngineTest {
+class DeviceOfflineTest : public ServicesTest {
  protected:
   static constexpr double kFrame = 0.25;  // game seconds a frame: a pause lasts 4 frames
 
   DeviceOfflineTest() {
-    RegisterGameTypes();
     HttpClient::SetCurrent(&client_);
-    EngineOptions options;
-    options.assets = std::filesystem::path(__FILE__).parent_path() / "fixtures";
-    options.build = TestBuild({"Launch", "Other"});
-    engine(options);
     engine().system<Settings>().CONNECTIVITY_PROBE_URL = target_.url();
   }
   ~DeviceOfflineTest() override { HttpClient::SetCurrent(nullptr); }
@@ -88,19 +79,9 @@ class DeviceOfflineTest : public EngineTest {
     }
   }
   static bool Shown(const Ref<GameObject>& o) { return o->activeSelf(); }
-  long Lines(std::string_view text) const {
-    auto texts = log_.texts();
-    return std::count(texts.begin(), texts.end(), text);
-  }
-  nlohmann::ordered_json Summary() {
-    SummaryLine line;
-    AddServicesSummary(line);
-    return line.fields();
-  }
 
   HttpClient client_;
   ProbeTarget target_;
-  LogCapture log_;
 };
 
 TEST_F(DeviceOfflineTest, TheOverlayFollowsTheProbePageGoingAwayAndComingBack) {

@@ -1,6 +1,8 @@
 #include "platform/sdk/sdk_layer.h"
 
+#include <algorithm>
 #include <exception>
+#include <iterator>
 
 #include "platform/core/log.h"
 #include "platform/sdk/desktop_push_sdk.h"
@@ -29,20 +31,19 @@ void SdkLayer::SetPush(std::unique_ptr<PushSdk> sdk) {
 }
 
 void SdkLayer::Post(std::function<void()> answer) {
-  if (answer) arrived_.push_back(std::move(answer));
-}
-
-void SdkLayer::BeforeUpdate() {
-  for (auto& a : arrived_) due_.push_back(std::move(a));
-  arrived_.clear();
+  if (answer) pending_.push_back({Engine::current().clock().frameCount, std::move(answer)});
 }
 
 void SdkLayer::Deferred() {
-  auto due = std::move(due_);
-  due_.clear();
-  for (auto& answer : due) {
+  const uint64_t frame = Engine::current().clock().frameCount;
+  std::vector<Pending> due;
+  auto later = std::stable_partition(pending_.begin(), pending_.end(),
+                                     [&](const Pending& p) { return p.postedInFrame < frame; });
+  std::move(pending_.begin(), later, std::back_inserter(due));
+  pending_.erase(pending_.begin(), later);
+  for (auto& p : due) {
     try {
-      answer();
+      p.answer();
     } catch (const std::exception& e) {
       Log::Error(std::string("sdk: an answer's handler failed: ") + e.what());
     } catch (...) {

@@ -1,6 +1,7 @@
 #pragma once
 // The engine's door to the outside SDKs: holds the social-network SDK and the push SDK's
 // default instance, and hands their answers to the frame loop, like HTTP answers.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -26,19 +27,20 @@ class SdkLayer : public Subsystem {
   void SetSocial(std::unique_ptr<SocialSdk> sdk);
   void SetPush(std::unique_ptr<PushSdk> sdk);
 
-  // Runs `answer` in the deferred work of a later frame: what arrives before a frame's
-  // updates runs in that frame, what arrives during or after them in the next. An error
-  // it raises is logged.
+  // Runs `answer` in the deferred work of the next frame, as an SDK on a phone answers a
+  // frame or more later, never inside the call. An error it raises is logged.
   void Post(std::function<void()> answer);
 
-  void BeforeUpdate() override;
   void Deferred() override;
 
  private:
   std::unique_ptr<SocialSdk> social_;
   std::unique_ptr<PushSdk> push_;
-  std::vector<std::function<void()>> arrived_;
-  std::vector<std::function<void()>> due_;
+  struct Pending {
+    uint64_t postedInFrame;
+    std::function<void()> answer;
+  };
+  std::vector<Pending> pending_;
 };
 
 }  // namespace pourly
