@@ -111,13 +111,14 @@ TEST(SettingsTest, BadRunSettingsNameTheirSource) {
     const char* value;
     const char* why;
   };
+  const std::string tooLong(129, 'a');
   const Case cases[] = {
       {"POURLY_CONNECTIVITY_PROBE_URL", "probe.test/generate_204", "expected an http://"},
       {"POURLY_CONNECTIVITY_PROBE_URL", "http:///generate_204", "expected a host"},
       {"POURLY_CONNECTIVITY_PROBE_URL", "http://a b.test/", "white space"},
       {"POURLY_CONNECTIVITY_PROBE_URL", "http://me:pw@probe.test/", "no user name or password"},
       {"POURLY_PUSH_APP_ID", "an id", "without white space"},
-      {"POURLY_PUSH_APP_ID", std::string(129, 'a').c_str(), "1 to 128 characters"},
+      {"POURLY_PUSH_APP_ID", tooLong.c_str(), "1 to 128 characters"},
       {"POURLY_DEV", "yes", "expected 1 or 0"},
   };
   for (const Case& c : cases) {
