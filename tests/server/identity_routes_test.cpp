@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "backend/backend_text.h"
@@ -78,12 +79,15 @@ TEST_F(IdentityRoutesTest, LogHasOneLinePerRequestAndNoIdentifiers) {
   ASSERT_TRUE(client_->Get("/vast/regular?device_id=" + id));
   ASSERT_TRUE(client_->Get("/a%0Afake line"));
   server_->Stop();  // every line is written once the server has stopped
-  const auto lines = LogLines();
-  ASSERT_EQ(lines.size(), 4u);
-  EXPECT_EQ(lines[0], "pourly-server: POST /store-device-id 200 127.0.0.1");
-  EXPECT_EQ(lines[1], "pourly-server: GET /ipAddress 200 127.0.0.1");
-  EXPECT_EQ(lines[2], "pourly-server: GET /vast/regular 404 127.0.0.1");
-  EXPECT_EQ(lines[3], "pourly-server: GET /a\\x0afake line 404 127.0.0.1");
+  // Each line is written after its answer went out, by the worker of its connection, so a
+  // busy machine may write them in another order.
+  auto lines = LogLines();
+  std::sort(lines.begin(), lines.end());
+  EXPECT_EQ(lines,
+            (std::vector<std::string>{"pourly-server: GET /a\\x0afake line 404 127.0.0.1",
+                                      "pourly-server: GET /ipAddress 200 127.0.0.1",
+                                      "pourly-server: GET /vast/regular 404 127.0.0.1",
+                                      "pourly-server: POST /store-device-id 200 127.0.0.1"}));
   for (const auto& line : lines) EXPECT_EQ(line.find("38400000"), std::string::npos) << line;
 }
 
