@@ -124,6 +124,7 @@ void BackendServer::Configure() {
   RegisterScoreUploadRoute(*http_, *context_);
   RegisterIdentityRoutes(*http_, *context_);
   RegisterAdRoutes(*http_, *context_);
+  RegisterProbeRoute(*http_);
 }
 
 int BackendServer::Start() {

@@ -17,4 +17,7 @@ void RegisterScoreUploadRoute(httplib::Server& server, ServerContext& context);
 // GET /ipAddress and POST /store-device-id.
 void RegisterIdentityRoutes(httplib::Server& server, ServerContext& context);
 
+// GET /generate_204: the connectivity probe, an empty 204.
+void RegisterProbeRoute(httplib::Server& server);
+
 }  // namespace pourly::server

@@ -25,6 +25,7 @@ void AddGameSummary(SummaryLine& line) {
   AddProgressSummary(line);
   AddAdsSummary(line);
   AddLeaderboardSummary(line);
+  AddServicesSummary(line);
 }
 
 std::optional<int> GameStopAfterFrames() {

@@ -24,6 +24,8 @@ std::unique_ptr<GameServices> StartServicesForGame(const HostOptions& options, E
                                                    const EnvironmentLookup& env) {
   ServiceOverrides overrides =
       ReadServiceOverrides(options.backendUrl, options.ipLookupUrl, options.deviceRegistryUrl, env);
+  RunOverrides runOverrides =
+      ReadRunOverrides(options.probeUrl, options.pushAppId, options.dev, env);
   const auto dataDir = options.dataDir ? *options.dataDir : DefaultDataDir();
   auto services = std::make_unique<GameServices>();
   engine.system<HttpPump>();
@@ -40,6 +42,8 @@ std::unique_ptr<GameServices> StartServicesForGame(const HostOptions& options, E
       overrides.backend = url;
       if (!overrides.ipLookup) overrides.ipLookup = url;
       if (!overrides.deviceRegistry) overrides.deviceRegistry = url;
+      // A machine without internet still plays without the offline overlay.
+      if (!runOverrides.probeUrl) runOverrides.probeUrl = url + "/generate_204";
       Log::Info("backend: embedded server at " + url + " (database " + database.string() + ")");
       services->SetEmbeddedBackend(std::move(embedded));
     } catch (const std::exception& e) {
@@ -48,6 +52,7 @@ std::unique_ptr<GameServices> StartServicesForGame(const HostOptions& options, E
     }
   }
   ApplyServiceOverrides(engine.system<Settings>(), overrides);
+  ApplyRunOverrides(engine.system<Settings>(), runOverrides);
   return services;
 }
 

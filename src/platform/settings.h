@@ -6,6 +6,10 @@
 //   DEVICE_REGISTRY_BASE_URL  --device-registry-url  POURLY_DEVICE_REGISTRY_URL
 // A base address is a scheme and a host (and port), with no trailing slash; a request URL is
 // the base followed directly by the path.
+// The run's other settings, flag over variable over default likewise:
+//   CONNECTIVITY_PROBE_URL    --probe-url            POURLY_CONNECTIVITY_PROBE_URL
+//   PUSH_APP_ID               --push-app-id          POURLY_PUSH_APP_ID
+//   DEVELOPER_MODE            --dev                  POURLY_DEV=1
 #include <functional>
 #include <optional>
 #include <stdexcept>
@@ -31,6 +35,17 @@ class Settings : public Subsystem {
   std::string IP_LOOKUP_BASE_URL = kDefaultIpLookupUrl;
   std::string DEVICE_REGISTRY_BASE_URL = kDefaultDeviceRegistryUrl;
 
+  // A public page that answers over plain HTTP; the embedded backend serves its own.
+  static constexpr const char* kDefaultProbeUrl = "http://connectivitycheck.gstatic.com/generate_204";
+  // Stands in until the game has an id of its own at the push service.
+  static constexpr const char* kDefaultPushAppId = "00000000-0000-0000-0000-000000000000";
+
+  // The full address of the connectivity probe, path included.
+  std::string CONNECTIVITY_PROBE_URL = kDefaultProbeUrl;
+  std::string PUSH_APP_ID = kDefaultPushAppId;
+  // Shows the developer tools (the on-screen log) that a player never meets otherwise.
+  bool DEVELOPER_MODE = false;
+
   // The running engine's settings (the compiled defaults until the host sets them).
   static Settings& Current();
 };
@@ -55,6 +70,22 @@ ServiceOverrides ReadServiceOverrides(const std::string& backendFlag,
                                       const EnvironmentLookup& env = ProcessEnvironment);
 
 void ApplyServiceOverrides(Settings& settings, const ServiceOverrides& overrides);
+
+// The other settings a flag or the environment configures; unset ones keep their default.
+struct RunOverrides {
+  std::optional<std::string> probeUrl;
+  std::optional<std::string> pushAppId;
+  std::optional<bool> developerMode;
+};
+
+// As ReadServiceOverrides; `devFlag` set turns developer mode on whatever POURLY_DEV says.
+RunOverrides ReadRunOverrides(const std::string& probeFlag, const std::string& pushAppIdFlag,
+                              bool devFlag, const EnvironmentLookup& env = ProcessEnvironment);
+
+void ApplyRunOverrides(Settings& settings, const RunOverrides& overrides);
+
+// An http:// or https:// address with a host, path and query as given. Throws SettingsError.
+std::string CheckProbeUrl(std::string_view source, std::string_view value);
 
 // An http:// or https:// address with a host and no white space, query or fragment, without
 // its trailing slashes. Throws SettingsError("<source>: ...").

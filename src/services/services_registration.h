@@ -1,9 +1,13 @@
 #pragma once
-// What the program needs of this folder: its behaviour types.
+// What the program needs of this folder: its behaviour types and its fields of the
+// headless summary.
+
+#include "platform/host/summary.h"
 
 namespace pourly {
 
 // Registers this folder's behaviours under their scene-file names.
 void RegisterServicesTypes();
+void AddServicesSummary(SummaryLine& line);
 
 }  // namespace pourly

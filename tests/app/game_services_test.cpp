@@ -60,6 +60,8 @@ TEST_F(GameServicesTest, WithoutABackendAddressTheEmbeddedOneServesEveryService)
   EXPECT_EQ(s.DEVICE_REGISTRY_BASE_URL, base);
   EXPECT_TRUE(std::filesystem::exists(dir_ / "data" / "backend.db"));
   EXPECT_TRUE(log.containsPart("backend: embedded server at " + base));
+  EXPECT_EQ(s.CONNECTIVITY_PROBE_URL, base + "/generate_204") << "no internet needed to play";
+  EXPECT_EQ(Fetch(s.CONNECTIVITY_PROBE_URL).responseCode(), 204);
   EXPECT_NE(engine().findSystem<HttpPump>(), nullptr);
 
   WebRequest ip = Fetch(s.IP_LOOKUP_BASE_URL + "/ipAddress");
@@ -108,6 +110,17 @@ TEST_F(GameServicesTest, ServicesWithAnAddressOfTheirOwnKeepIt) {
   EXPECT_EQ(s.DEVICE_REGISTRY_BASE_URL, "https://registry.example.test");
 }
 
+TEST_F(GameServicesTest, TheRunsOtherSettingsReachTheEngine) {
+  options_.probeUrl = "http://probe.example.test/ok";
+  options_.dev = true;
+  auto services =
+      StartServicesForGame(options_, engine(), Env({{"POURLY_PUSH_APP_ID", "push-from-env"}}));
+  auto& s = engine().system<Settings>();
+  EXPECT_EQ(s.CONNECTIVITY_PROBE_URL, "http://probe.example.test/ok") << "kept with the embedded";
+  EXPECT_EQ(s.PUSH_APP_ID, "push-from-env");
+  EXPECT_TRUE(s.DEVELOPER_MODE);
+}
+
 TEST_F(GameServicesTest, AConfiguredBackendStartsNoServer) {
   auto services = StartServicesForGame(options_, engine(),
                                        Env({{"POURLY_BACKEND_URL", "https://b.example.test/"}}));
@@ -115,6 +128,7 @@ TEST_F(GameServicesTest, AConfiguredBackendStartsNoServer) {
   auto& s = engine().system<Settings>();
   EXPECT_EQ(s.BACKEND_BASE_URL, "https://b.example.test");
   EXPECT_EQ(s.IP_LOOKUP_BASE_URL, Settings::kDefaultIpLookupUrl);
+  EXPECT_EQ(s.CONNECTIVITY_PROBE_URL, Settings::kDefaultProbeUrl);
   EXPECT_FALSE(std::filesystem::exists(dir_ / "data" / "backend.db"));
 }
 

@@ -8,10 +8,12 @@
 #include "level/glass_fill.h"
 #include "platform/core/log.h"
 #include "platform/host/replay.h"
+#include "platform/settings.h"
 #include "platform/store/player_prefs.h"
 #include "platform/ui/button.h"
 #include "progress/level_outcome.h"
 #include "support/engine_fixture.h"
+#include "support/loopback_server.h"
 
 namespace pourly {
 namespace {
@@ -23,6 +25,8 @@ class GameScenesTest : public testing::EngineTest {
   void SetUp() override {
     RegisterGameTypes();
     engine(kit::GameOptions());
+    // The launch scene's connectivity check would cover the menus on a machine without internet.
+    engine().system<Settings>().CONNECTIVITY_PROBE_URL = probe_.url("/generate_204");
   }
 
   // Runs a replay from the level's first frame, then idle frames up to `total` frames in all.
@@ -50,6 +54,10 @@ class GameScenesTest : public testing::EngineTest {
     return shown;
   }
   Transform& grid() { return engine().Find("Grid")->transform(); }
+
+  testing::LoopbackServer probe_{
+      {{"GET", "/generate_204",
+        [](const httplib::Request&, httplib::Response& res) { res.status = 204; }}}};
 };
 
 TEST_F(GameScenesTest, EveryLevelIsWonByItsReplayWithThreeStars) {

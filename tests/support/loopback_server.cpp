@@ -16,7 +16,9 @@ std::string LoopbackUrl(int port, std::string_view path) {
 
 }  // namespace
 
-LoopbackServer::LoopbackServer(std::vector<Route> routes) {
+LoopbackServer::LoopbackServer(std::vector<Route> routes) : LoopbackServer(std::move(routes), 0) {}
+
+LoopbackServer::LoopbackServer(std::vector<Route> routes, int port) {
   for (auto& route : routes) {
     if (route.method == "GET") {
       server_.Get(route.pattern, std::move(route.handler));
@@ -33,7 +35,11 @@ LoopbackServer::LoopbackServer(std::vector<Route> routes) {
   // One request per connection: a client that keeps its connections open (the process's
   // HTTP client lives to the end) would otherwise hold the server's threads at shutdown.
   server_.set_keep_alive_max_count(1);
-  port_ = server_.bind_to_any_port("127.0.0.1");
+  if (port == 0) {
+    port_ = server_.bind_to_any_port("127.0.0.1");
+  } else {
+    port_ = server_.bind_to_port("127.0.0.1", port) ? port : -1;
+  }
   if (port_ < 0) throw std::runtime_error("LoopbackServer: cannot bind 127.0.0.1");
   // The socket already listens, so requests made before the loop starts wait in its backlog.
   thread_ = std::thread([this] {

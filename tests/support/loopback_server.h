@@ -20,6 +20,8 @@ class LoopbackServer {
   };
 
   explicit LoopbackServer(std::vector<Route> routes);
+  // On a given port, e.g. the one of a server that went away and now comes back.
+  LoopbackServer(std::vector<Route> routes, int port);
   ~LoopbackServer();
   LoopbackServer(const LoopbackServer&) = delete;
   LoopbackServer& operator=(const LoopbackServer&) = delete;

@@ -11,7 +11,8 @@ const char* const kUsage =
     "usage: pourly [--headless] [--scene NAME] [--replay FILE] [--frames N] [--data-dir DIR]\n"
     "              [--assets DIR] [--record FILE] [--screenshot FILE.png] [--check-levels]\n"
     "              [--size WIDTHxHEIGHT] [--seed N] [--backend-url URL] [--ip-lookup-url URL]\n"
-    "              [--device-registry-url URL] [--volume 0-15] [--help]";
+    "              [--device-registry-url URL] [--volume 0-15] [--probe-url URL] [--push-app-id ID]\n"
+    "              [--dev] [--help]";
 
 namespace {
 
@@ -60,6 +61,9 @@ ParsedFlags ParseFlags(const std::vector<std::string>& args) {
       {"--ip-lookup-url", [&](auto& f, auto& v) { o.ipLookupUrl = parseUrl(f, v); }},
       {"--device-registry-url", [&](auto& f, auto& v) { o.deviceRegistryUrl = parseUrl(f, v); }},
       {"--volume", [&](auto& f, auto& v) { o.volume = parseInt(f, v, 0, 15); }},
+      // Checked with the settings: a probe address keeps its path as given.
+      {"--probe-url", [&](auto&, auto& v) { o.probeUrl = v; }},
+      {"--push-app-id", [&](auto&, auto& v) { o.pushAppId = v; }},
   };
 
   for (size_t i = 0; i < args.size(); ++i) {
@@ -69,9 +73,11 @@ ParsedFlags ParseFlags(const std::vector<std::string>& args) {
       inlineValue = flag.substr(eq + 1);
       flag = flag.substr(0, eq);
     }
-    if (flag == "--headless" || flag == "--check-levels" || flag == "--help" || flag == "-h") {
+    if (flag == "--headless" || flag == "--check-levels" || flag == "--help" || flag == "-h" ||
+        flag == "--dev") {
       if (inlineValue) throw FlagError(flag + " takes no value");
       if (flag == "--headless") o.headless = true;
+      else if (flag == "--dev") o.dev = true;
       else if (flag == "--check-levels") o.checkLevels = true;
       else out.help = true;
       continue;

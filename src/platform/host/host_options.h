@@ -25,6 +25,9 @@ struct HostOptions {
   std::string ipLookupUrl;
   std::string deviceRegistryUrl;
   std::optional<int> volume;  // media volume 0..15 for this run; none: the stored one
+  std::string probeUrl;   // empty: the embedded backend's probe, else the public default
+  std::string pushAppId;  // empty: the compiled placeholder
+  bool dev = false;       // developer tools on screen
 };
 
 }  // namespace pourly

@@ -59,6 +59,19 @@ void WindowInput::Pointer(bool down, Vec2 windowPos, const ScreenView& view) {
   changes_.push_back({down, latest_});
 }
 
+// The game hears of a pause and of the resume after it, as on a phone: the focus a new window
+// gets is no resume, and repeated events change nothing. A loss and a regain within one frame
+// cancel out.
+void WindowInput::Focus(bool gained, WindowControls& c) {
+  if (gained == !focusLost_) return;
+  focusLost_ = !gained;
+  if (c.focused.has_value() && *c.focused != gained) {
+    c.focused.reset();
+  } else {
+    c.focused = gained;
+  }
+}
+
 void WindowInput::Handle(const SDL_Event& e, const ScreenView& view, InputState& in,
                          WindowControls& c) {
   switch (e.type) {
@@ -66,8 +79,8 @@ void WindowInput::Handle(const SDL_Event& e, const ScreenView& view, InputState&
       c.quit = true;
       break;
     case SDL_WINDOWEVENT:
-      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) c.focused = false;
-      if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) c.focused = true;
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) Focus(false, c);
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) Focus(true, c);
       if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) c.resized = true;
       break;
     case SDL_MOUSEBUTTONDOWN:

@@ -19,7 +19,7 @@ struct WindowControls {
   bool quit = false;
   bool toggleOverlay = false;
   bool resized = false;
-  std::optional<bool> focused;  // set when focus was lost (false) or regained (true)
+  std::optional<bool> focused;  // set when focus was lost (false) or regained after a loss (true)
 };
 
 class WindowInput {
@@ -45,6 +45,7 @@ class WindowInput {
   };
   void Pointer(bool down, Vec2 windowPos, const ScreenView& view);
   Vec2 ToScreen(Vec2 windowPos, const ScreenView& view) const;
+  void Focus(bool gained, WindowControls& c);
 
   float pixelRatio_ = 1;
   bool textEntry_ = false;
@@ -53,6 +54,7 @@ class WindowInput {
   bool moved_ = false;
   bool down_ = false;  // after every queued change
   std::optional<long long> finger_;
+  bool focusLost_ = false;
 };
 
 }  // namespace pourly

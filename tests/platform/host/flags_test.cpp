@@ -22,6 +22,17 @@ TEST(FlagsTest, ReadsEveryFlagInBothForms) {
   EXPECT_EQ(o.backendUrl, "http://127.0.0.1:9");  // no trailing slash: paths are appended
 }
 
+TEST(FlagsTest, ReadsTheProbeThePushIdAndDeveloperMode) {
+  const HostOptions o =
+      ParseFlags({"--probe-url", "http://probe.test/generate_204/", "--push-app-id=app-1", "--dev"})
+          .options;
+  EXPECT_EQ(o.probeUrl, "http://probe.test/generate_204/") << "a probe keeps its path";
+  EXPECT_EQ(o.pushAppId, "app-1");
+  EXPECT_TRUE(o.dev);
+  EXPECT_FALSE(ParseFlags({}).options.dev);
+  EXPECT_THROW(ParseFlags({"--dev=1"}), FlagError);
+}
+
 TEST(FlagsTest, BadFlagsSayWhatIsWrong) {
   struct Case {
     std::vector<std::string> args;

@@ -9,6 +9,7 @@
 #include "support/temp_dir.h"
 #include "platform/audio/media_volume.h"
 #include "platform/store/key_value_store.h"
+#include "support/loopback_server.h"
 
 namespace pourly {
 namespace {
@@ -97,6 +98,24 @@ TEST(HeadlessRunTest, BadInputExitsWithCodeTwo) {
     EXPECT_EQ(r.code, 2) << args;
     EXPECT_TRUE(r.out.empty()) << args;
   }
+}
+
+TEST(HeadlessRunTest, TheSummaryTellsTheStateOfThePlatformServices) {
+  // The launch scene on the embedded backend: its probe answers, so no overlay.
+  auto online = RunPourly("--headless --scene MainMenu --frames 120 --data-dir " + DataDir());
+  ASSERT_EQ(online.code, 0);
+  auto j = nlohmann::json::parse(online.out);
+  EXPECT_EQ(j["offline"], false);
+  EXPECT_TRUE(j["probes"].is_number_integer());
+  EXPECT_EQ(j["app_activations"], 1);
+
+  testing::ClosedLoopbackPort closed;
+  auto offline = RunPourly("--headless --scene MainMenu --frames 600 --probe-url " +
+                           closed.url("/generate_204") + " --data-dir " + DataDir());
+  ASSERT_EQ(offline.code, 0);
+  j = nlohmann::json::parse(offline.out);
+  EXPECT_EQ(j["offline"], true);
+  EXPECT_GE(j["probes"], 1);
 }
 
 }  // namespace

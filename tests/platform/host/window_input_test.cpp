@@ -163,6 +163,23 @@ TEST_F(WindowInputTest, FocusAndQuitReachTheHost) {
   EXPECT_TRUE(controls.quit);
 }
 
+TEST_F(WindowInputTest, OnlyARegainAfterALossIsAResume) {
+  SDL_Event lost{}, gained{};
+  lost.type = gained.type = SDL_WINDOWEVENT;
+  lost.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+  gained.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+  FrameWith({gained});
+  EXPECT_FALSE(controls.focused.has_value()) << "a new window's focus is no resume";
+  FrameWith({lost});
+  EXPECT_EQ(controls.focused, false);
+  FrameWith({lost});
+  EXPECT_FALSE(controls.focused.has_value()) << "one pause per loss";
+  FrameWith({gained, gained});
+  EXPECT_EQ(controls.focused, true);
+  FrameWith({lost, gained});
+  EXPECT_FALSE(controls.focused.has_value()) << "a blink within one frame cancels out";
+}
+
 TEST_F(WindowInputTest, TypedTextAndBackspaceLastOneFrame) {
   SDL_Event t{};
   t.type = SDL_TEXTINPUT;

@@ -1,0 +1,43 @@
+#include "services/devlogger.h"
+
+#include "platform/core/describe.h"
+#include "platform/core/log.h"
+#include "platform/settings.h"
+#include "services/kept_instance.h"
+
+namespace pourly {
+
+Ref<Devlogger> Devlogger::instance;
+
+void Devlogger::Describe(Describer<Devlogger>& d) {
+  d.field("msg", &Devlogger::msg)
+      .field("buttonText", &Devlogger::buttonText)
+      .op("ToggleLogger", &Devlogger::ToggleLogger);
+}
+
+void Devlogger::Awake() {
+  if (!KeepFirstInstance(instance, *this)) return;
+  if (!Settings::Current().DEVELOPER_MODE) gameObject().SetActive(false);
+}
+
+void Devlogger::Log(const std::string& text, bool append) {
+  Devlogger* logger = instance.get();
+  Text* label = logger ? logger->msg.get() : nullptr;
+  if (!label) {
+    pourly::Log::Info("dev log: " + text);
+    return;
+  }
+  label->text = append ? label->text + text : text;
+}
+
+void Devlogger::ToggleLogger() {
+  Devlogger* logger = instance.get();
+  Text* label = logger ? logger->msg.get() : nullptr;
+  if (!label) return;
+  GameObject& shownObject = label->gameObject();
+  shownObject.SetActive(!shownObject.activeInHierarchy());
+  if (Text* button = logger->buttonText.get())
+    button->text = shownObject.activeInHierarchy() ? "Close Log" : "Open Log";
+}
+
+}  // namespace pourly

@@ -1,7 +1,0 @@
-#include "services/services_registration.h"
-
-namespace pourly {
-
-void RegisterServicesTypes() {}
-
-}  // namespace pourly
