@@ -14,12 +14,15 @@ namespace pourly {
 
 void PanelLeaderboard::Describe(Describer<PanelLeaderboard>& d) {
   d.field("leaderboard_entry", &PanelLeaderboard::leaderboard_entry)
-      .field("leaderboard_container", &PanelLeaderboard::leaderboard_container);
+      .field("leaderboard_container", &PanelLeaderboard::leaderboard_container)
+      .field("emptyNote", &PanelLeaderboard::emptyNote);
 }
 
 void PanelLeaderboard::OnEnable() {
   listener_ = API_Manager::OnLeaderboardListUpdated.AddListener(
       [this](const EventArg& lst) { RefreshLeaderboard(lst); }, Ref<Component>(this));
+  // An empty top list raises no update, so the note stands until rows arrive.
+  if (GameObject* note = emptyNote.get()) note->SetActive(rowCount() == 0);
   API_Manager::LoadTopScoreList(nullptr);
 }
 
@@ -55,6 +58,7 @@ void PanelLeaderboard::Redraw(const EventArg& lst) {
   if (!container || !entry)
     throw std::logic_error("PanelLeaderboard on " + gameObject().path() +
                            ": leaderboard_entry and leaderboard_container must be set");
+  if (GameObject* note = emptyNote.get()) note->SetActive(rows->empty());
   int place = 0;
   for (const Score& score : *rows) {
     GameObject* copy = Instantiate(entry->gameObject());

@@ -21,6 +21,8 @@ class PanelLeaderboard : public Behaviour {
   Ref<LeaderboardEntry> leaderboard_entry;
   // The parent of the rows.
   Ref<GameObject> leaderboard_container;
+  // Shown while the panel has no rows, so an empty board reads as one (optional).
+  Ref<GameObject> emptyNote;
 
   void OnEnable() override;
   void OnDisable() override;

@@ -56,6 +56,20 @@ TEST_F(PanelTest, OpeningShowsTheBackendsRowsInItsOrderFromCopiesOfTheTemplate) 
   EXPECT_EQ(rows[0]->localScale(), (Vec3{1, 1, 1}));
 }
 
+TEST_F(PanelTest, TheEmptyNoteStandsOnlyWhileNoRowsShow) {
+  backend_.Answer("/video_games/topscore/29", 200, "[]");
+  LoadMenu();
+  Open();
+  GameObject* note = panel().emptyNote.get();
+  ASSERT_NE(note, nullptr) << "the shipped panel has its note";
+  EXPECT_TRUE(note->activeSelf()) << "an empty list raises no update; the note stands";
+  backend_.Answer("/video_games/topscore/29", 200, kTopScores);
+  board().SetActive(false);
+  Open();
+  EXPECT_EQ(Shown().size(), 2u);
+  EXPECT_FALSE(note->activeSelf());
+}
+
 TEST_F(PanelTest, ClosingAndOpeningAgainListensOnce) {
   LoadMenu();
   Open();
