@@ -12,18 +12,10 @@
 
 #include "backend/api_manager_fixture.h"
 #include "server/backend_server.h"
+#include "support/run_pourly.h"
 
 namespace pourly::testing {
 namespace {
-
-std::string RunPourly(const std::string& args) {
-  std::string cmd = std::string(POURLY_BINARY_DIR) + "/pourly " + args + " 2>/dev/null";
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(cmd.c_str(), "r"), pclose);
-  std::string out;
-  std::array<char, 4096> buf{};
-  while (size_t n = fread(buf.data(), 1, buf.size(), pipe.get())) out.append(buf.data(), n);
-  return out;
-}
 
 nlohmann::json Tap(float x, float y) {
   return nlohmann::json::array({{{"pressed", true}, {"x", x}, {"y", y}}, {{"released", true}}});
@@ -68,7 +60,7 @@ TEST(LeaderboardFlowTest, ATypedNameReachesTheServerAndTheLeaderboard) {
   std::string out = RunPourly("--headless --scene 1 --replay " + replay.string() + " --data-dir " +
                               (dir.path() / "data").string() + " --backend-url " + url +
                               " --ip-lookup-url " + url + " --device-registry-url " + url +
-                              " --probe-url " + url + "/generate_204");
+                              " --probe-url " + url + "/generate_204").out;
   ASSERT_FALSE(out.empty());
   auto summary = nlohmann::json::parse(out);
   EXPECT_EQ(summary["scores_submitted"], 1) << out;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 
+#include "support/run_pourly.h"
 #include "support/temp_dir.h"
 #include "platform/audio/media_volume.h"
 #include "platform/store/key_value_store.h"
@@ -14,21 +15,7 @@
 namespace pourly {
 namespace {
 
-struct Run {
-  int code;
-  std::string out;
-};
-
-// Runs the real pourly program; its standard error is kept out of the captured line.
-Run RunPourly(const std::string& args) {
-  std::string cmd = std::string(POURLY_BINARY_DIR) + "/pourly " + args + " 2>/dev/null";
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(cmd.c_str(), "r"), pclose);
-  std::string out;
-  std::array<char, 4096> buf{};
-  while (size_t n = fread(buf.data(), 1, buf.size(), pipe.get())) out.append(buf.data(), n);
-  int status = pclose(pipe.release());
-  return {WEXITSTATUS(status), out};
-}
+using testing::RunPourly;
 
 std::string Fixtures() {
   return std::string(POURLY_FIXTURES_DIR) + "/assets";
