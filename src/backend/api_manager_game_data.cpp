@@ -57,7 +57,7 @@ void API_Manager::RequestTagList(std::shared_ptr<MyEvent> event,
   auto onSuccess = [event, readList, guardLevel, where](const std::string& t) {
     api_manager::Guard(
         [&] {
-          Log::Info("ggd: " + t);
+          Log::Info("ggd: " + Log::Excerpt(t));
           backend_text::RequireGameEntry(t);
           FormatUserAgentString();
           Log::Info("USER_AGENT: " + USER_AGENT.value_or(""));

@@ -31,7 +31,7 @@ void API_Manager::LoadAndSaveIP() {
   api_manager::Get(
       api_manager::IpLookupUrl("/ipAddress"),
       [](const std::string& t) {
-        Log::Info("ip: " + t);
+        Log::Info("ip: " + Log::Excerpt(t));
         // A cut that does not fit ends in the failure handler, which keeps the old value.
         USER_IP = backend_text::CutIpLookupAnswer(t);
       },
@@ -53,7 +53,7 @@ void API_Manager::UploadAdvID() {
       api_manager::DeviceRegistryUrl("/store-device-id"),
       {{"radio_id", "9999"}, {"device_id", ADVERTISING_ID.value_or("")}},
       [](const std::string& t) {
-        Log::Info("ip: " + t);
+        Log::Info("ip: " + Log::Excerpt(t));
         USER_IP = backend_text::CutRegistrationAnswer(t);
       },
       [](const HttpError&) {});

@@ -18,7 +18,7 @@ void API_Manager::LoadTopScoreList(std::shared_ptr<MyEvent> OnListFetched) {
 
 void API_Manager::HandleTopScores(const std::string& t,
                                   const std::shared_ptr<MyEvent>& OnListFetched) {
-  Log::Info("top 20: " + t);
+  Log::Info("top 20: " + Log::Excerpt(t));
   api_manager::Guard(
       [&] {
         if (backend_text::IsEmptyLeaderboardAnswer(t)) {
@@ -26,7 +26,7 @@ void API_Manager::HandleTopScores(const std::string& t,
           RaiseIfGiven(OnListFetched, std::make_shared<const ScoreRows>());
           return;
         }
-        Log::Info("new response: {\"scores\":" + t + "}");
+        Log::Info("new response: {\"scores\":" + Log::Excerpt(t) + "}");
         Leaderboard board = ParseLeaderboard(t);
         Log::Info("score count: " + std::to_string(board.scores.size()));
         if (board.scores.empty()) throw std::runtime_error("top scores: the answer has no rows");
@@ -59,7 +59,7 @@ void API_Manager::UploadScore(const std::string& name, double score) {
        {"ip", USER_IP.value_or("")},
        {"ua", "android"}},
       [](const std::string& t) {
-        Log::Info("score upload response: " + t);
+        Log::Info("score upload response: " + Log::Excerpt(t));
         LoadTopScoreList(nullptr);
       },
       [](const HttpError& error) { Log::Info("upload score error: " + error.message()); });

@@ -90,6 +90,32 @@ TEST_F(ScoresTest, FailuresEndWhereTheyShould) {
   }
 }
 
+TEST_F(ScoresTest, ALongListIsReadWholeButLoggedCut) {
+  std::string list = "[";
+  for (int i = 0; i < 300; ++i) {
+    if (i) list += ",";
+    list += R"({"player":"Player)" + std::to_string(i) + R"(","score":)" + std::to_string(i) + "}";
+  }
+  list += "]";
+  ASSERT_GT(list.size(), Log::kExcerptBytes);
+  backend_.Answer("/video_games/topscore/29", 200, list);
+  Received<ScoreRows> fetched;
+  API_Manager::LoadTopScoreList(fetched.event);
+  ASSERT_TRUE(FramesUntilQuiet());
+
+  ASSERT_EQ(fetched.raises.size(), 1u);
+  ASSERT_TRUE(fetched.raises[0]);
+  EXPECT_EQ(fetched.raises[0]->size(), 300u);
+  std::string note = "... [cut, " + std::to_string(list.size()) + " bytes in all]";
+  auto top = LinesStartingWith("top 20: ");
+  ASSERT_EQ(top.size(), 1u);
+  EXPECT_EQ(top[0], "top 20: " + list.substr(0, Log::kExcerptBytes) + note);
+  auto response = LinesStartingWith("new response: ");
+  ASSERT_EQ(response.size(), 1u);
+  EXPECT_EQ(response[0],
+            R"(new response: {"scores":)" + list.substr(0, Log::kExcerptBytes) + note + "}");
+}
+
 TEST_F(ScoresTest, AThrowingListenerEndsInTheGuardAndTheCallerHearsNoValue) {
   backend_.Answer("/video_games/topscore/29", 200, kTopScores);
   API_Manager::OnLeaderboardListUpdated.AddListener(

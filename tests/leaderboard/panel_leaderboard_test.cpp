@@ -118,7 +118,9 @@ TEST_F(PanelTest, NoListKeepsTheRowsAndABadOneIsLoggedWithNoRowsLeft) {
   EXPECT_TRUE(Shown().empty());
   auto errors = LinesStartingWith("", LogLevel::Error);
   ASSERT_EQ(errors.size(), 1u);
-  EXPECT_NE(errors[0].find("\n   at PanelLeaderboard.RefreshLeaderboard"), std::string::npos)
+  // The message, a line break (written escaped, as the log writes every control byte) and
+  // the trace.
+  EXPECT_NE(errors[0].find("\\x0a   at PanelLeaderboard.RefreshLeaderboard"), std::string::npos)
       << errors[0];
 }
 

@@ -24,14 +24,39 @@ LogState& state() {
 void Log::Info(std::string_view text) { Write(LogLevel::Info, text); }
 void Log::Error(std::string_view text) { Write(LogLevel::Error, text); }
 
+std::string Log::Escape(std::string_view text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out;
+  out.reserve(text.size());
+  for (char ch : text) {
+    auto c = static_cast<unsigned char>(ch);
+    if (c < 0x20 || c == 0x7f) {
+      out += "\\x";
+      out += kHex[c >> 4];
+      out += kHex[c & 0xf];
+    } else {
+      out += ch;
+    }
+  }
+  return out;
+}
+
+std::string Log::Excerpt(std::string_view text) {
+  if (text.size() <= kExcerptBytes) return std::string(text);
+  size_t cut = kExcerptBytes;
+  // Back up over continuation bytes so the kept part ends on a whole character.
+  for (int i = 0; i < 3 && (static_cast<unsigned char>(text[cut]) & 0xc0) == 0x80; ++i) --cut;
+  return std::string(text.substr(0, cut)) + "... [cut, " + std::to_string(text.size()) +
+         " bytes in all]";
+}
+
 void Log::Write(LogLevel level, std::string_view text) {
   auto& s = state();
+  LogLine line{level, Escape(text)};
   if (s.echo) {
-    std::fprintf(stderr, "%s%.*s\n", level == LogLevel::Error ? "error: " : "",
-                 static_cast<int>(text.size()), text.data());
+    std::fprintf(stderr, "%s%s\n", level == LogLevel::Error ? "error: " : "", line.text.c_str());
   }
   if (s.sinks.empty()) return;
-  LogLine line{level, std::string(text)};
   // A sink may add or remove sinks; call a snapshot.
   auto snapshot = s.sinks;
   for (auto& [id, sink] : snapshot) sink(line);

@@ -2,6 +2,12 @@
 // The platform log: information and error lines. Lines go to standard error
 // (standard output is kept for the headless summary) and to any capture that
 // is open, so tests can read what was logged.
+//
+// Much of what is logged comes from servers. So that such text can neither forge a log line nor
+// reach a terminal as an escape sequence, every control byte (0x00 to 0x1f and 0x7f, NUL
+// included) is written as "\x" and two lowercase hex digits: a newline reads "\x0a", ESC
+// "\x1b". Everything else, UTF-8 included, is kept as it is; a backslash stays a backslash.
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -21,6 +27,15 @@ class Log {
   static void Info(std::string_view text);
   static void Error(std::string_view text);
   static void Write(LogLevel level, std::string_view text);
+
+  // The text as a line of the log shows it (see above).
+  static std::string Escape(std::string_view text);
+
+  // For logging a whole answer: texts up to kExcerptBytes as they are; longer ones cut there
+  // (never inside a UTF-8 sequence) with their full length noted:
+  // "<first 4 KiB>... [cut, 52428800 bytes in all]".
+  static constexpr size_t kExcerptBytes = 4096;
+  static std::string Excerpt(std::string_view text);
 
   // Extra receivers of every line (the developer overlay, the window console).
   using Sink = std::function<void(const LogLine&)>;

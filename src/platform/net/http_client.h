@@ -19,11 +19,17 @@ struct HttpResponse {
   std::string contentType;
 };
 
+// Every answer is bounded, so a hostile or broken server cannot fill memory: the transfer stops as
+// soon as the body passes the request's bound and ends as a network error whose text says so.
+inline constexpr size_t kMaxTextAnswerBytes = size_t{1} << 20;    // 1 MiB
+inline constexpr size_t kMaxAudioAnswerBytes = size_t{20} << 20;  // 20 MiB
+
 struct HttpRequestSpec {
   std::string method = "GET";
   std::string url;
   std::string body;
   std::string contentType;  // sent only when not empty
+  size_t maxAnswerBytes = kMaxTextAnswerBytes;
 };
 
 class HttpClient {

@@ -95,6 +95,10 @@ std::string HttpTransfer::Configure() {
   // No time limit on requests; keep-alive probes let a dead connection end as an error.
   curl_easy_setopt(easy_, CURLOPT_TCP_KEEPALIVE, 1L);
   curl_easy_setopt(easy_, CURLOPT_ERRORBUFFER, errorText_);
+  // An announced length over the bound fails before any of the body is read; OnBody stops
+  // answers that announce none.
+  curl_easy_setopt(easy_, CURLOPT_MAXFILESIZE_LARGE,
+                   static_cast<curl_off_t>(request_.maxAnswerBytes));
   curl_easy_setopt(easy_, CURLOPT_WRITEFUNCTION, &HttpTransfer::OnBody);
   curl_easy_setopt(easy_, CURLOPT_WRITEDATA, this);
   curl_easy_setopt(easy_, CURLOPT_HEADERFUNCTION, &HttpTransfer::OnHeader);
@@ -128,8 +132,15 @@ std::string HttpTransfer::SetMethod() {
 }
 
 size_t HttpTransfer::OnBody(char* data, size_t size, size_t count, void* self) {
-  static_cast<HttpTransfer*>(self)->received_.append(data, size * count);
-  return size * count;
+  auto* transfer = static_cast<HttpTransfer*>(self);
+  size_t bytes = size * count;
+  if (bytes > transfer->request_.maxAnswerBytes - transfer->received_.size()) {
+    // Taking fewer bytes than offered makes curl abort the transfer at once.
+    transfer->tooLarge_ = true;
+    return 0;
+  }
+  transfer->received_.append(data, bytes);
+  return bytes;
 }
 
 size_t HttpTransfer::OnHeader(char* data, size_t size, size_t count, void* self) {
@@ -152,7 +163,11 @@ HttpResponse HttpTransfer::Finish(CURLcode result) {
     response.contentType = type;
   }
   response.body = std::move(received_);
-  if (result != CURLE_OK) {
+  if (tooLarge_ || result == CURLE_FILESIZE_EXCEEDED) {
+    response.networkError = true;
+    response.error = AnswerTooLargeText(request_.maxAnswerBytes);
+    response.body.clear();
+  } else if (result != CURLE_OK) {
     response.networkError = true;
     response.error = errorText_[0] ? errorText_ : curl_easy_strerror(result);
   } else if (response.status >= 400) {
@@ -160,6 +175,12 @@ HttpResponse HttpTransfer::Finish(CURLcode result) {
     response.error = StatusText(statusLine_, response.status);
   }
   return response;
+}
+
+std::string AnswerTooLargeText(size_t limit) {
+  std::string bytes = std::to_string(limit) + " bytes";
+  if (limit % (size_t{1} << 20) != 0) return "answer too large: over " + bytes;
+  return "answer too large: over " + std::to_string(limit >> 20) + " MiB (" + bytes + ")";
 }
 
 HttpResponse RefusedResponse(std::string why) {

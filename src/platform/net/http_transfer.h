@@ -38,11 +38,16 @@ class HttpTransfer {
   CURL* easy_;
   curl_slist* headers_ = nullptr;
   std::string received_;
+  bool tooLarge_ = false;
   std::string statusLine_;
   char errorText_[CURL_ERROR_SIZE] = {};
 };
 
 // A response for a request that never reached the network.
 HttpResponse RefusedResponse(std::string why);
+
+// The error text of an answer that passed its bound:
+// "answer too large: over 1 MiB (1048576 bytes)".
+std::string AnswerTooLargeText(size_t limit);
 
 }  // namespace pourly

@@ -34,13 +34,14 @@ std::string Trimmed(std::string url) {
 
 }  // namespace
 
-WebRequest WebRequest::Start(std::string url) {
+WebRequest WebRequest::Start(std::string url, size_t maxAnswerBytes) {
   url = Trimmed(std::move(url));
   auto state = std::make_shared<State>();
   state->url = url;
   state->client = &HttpClient::Current();
   HttpRequestSpec request;
   request.url = std::move(url);
+  request.maxAnswerBytes = maxAnswerBytes;
   std::weak_ptr<State> weak = state;
   state->id = state->client->Start(std::move(request), [weak](const HttpResponse& response) {
     if (auto alive = weak.lock()) {
@@ -52,11 +53,11 @@ WebRequest WebRequest::Start(std::string url) {
 }
 
 WebRequest WebRequest::Get(std::string url) {
-  return Start(std::move(url));
+  return Start(std::move(url), kMaxTextAnswerBytes);
 }
 
 WebRequest WebRequest::GetAudioClip(std::string url) {
-  return Start(std::move(url));
+  return Start(std::move(url), kMaxAudioAnswerBytes);
 }
 
 bool WebRequest::ready() const {

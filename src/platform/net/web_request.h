@@ -1,6 +1,7 @@
 #pragma once
 // The engine's HTTP request for routines: a cheap shared handle that starts its request when
 // created and reads as ready() once the answer is in. A routine waits for it with co_await.
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -11,9 +12,10 @@ struct HttpResponse;
 class WebRequest {
  public:
   // Spaces and control characters around the URL are dropped before it is sent.
-  // Answer as text.
+  // Answer as text, at most kMaxTextAnswerBytes.
   static WebRequest Get(std::string url);
-  // Answer as the bytes of an MPEG audio clip; decoding is the audio layer's job.
+  // Answer as the bytes of an MPEG audio clip, at most kMaxAudioAnswerBytes; decoding is the
+  // audio layer's job.
   static WebRequest GetAudioClip(std::string url);
 
   bool ready() const;
@@ -32,7 +34,7 @@ class WebRequest {
 
  private:
   explicit WebRequest(std::shared_ptr<State> state) : state_(std::move(state)) {}
-  static WebRequest Start(std::string url);
+  static WebRequest Start(std::string url, size_t maxAnswerBytes);
 
   std::shared_ptr<State> state_;
 };

@@ -39,6 +39,34 @@ NetTestServer::NetTestServer() {
                       }
                       res.set_content(std::to_string(gate), "text/plain");
                     }});
+  // "/sized/<n>" announces its length; "/chunked/<n>" does not, so only the bytes tell.
+  routes.push_back({"GET", R"(/sized/(\d+))", [](const Request& req, Response& res) {
+                      res.set_content(std::string(std::stoul(req.matches[1]), 'x'), "text/plain");
+                    }});
+  routes.push_back({"GET", R"(/chunked/(\d+))", [](const Request& req, Response& res) {
+                      size_t total = std::stoul(req.matches[1]);
+                      res.set_chunked_content_provider(
+                          "text/plain", [total](size_t offset, httplib::DataSink& sink) {
+                            std::string piece(std::min<size_t>(64 * 1024, total - offset), 'x');
+                            if (!sink.write(piece.data(), piece.size())) return false;
+                            if (offset + piece.size() == total) sink.done();
+                            return true;
+                          });
+                    }});
+  // Goes on until the client hangs up; at 256 MiB it gives up, so a client that never stops
+  // reading fails its test instead of filling memory.
+  routes.push_back({"GET", "/endless", [this](const Request&, Response& res) {
+                      res.set_chunked_content_provider(
+                          "text/plain", [this](size_t offset, httplib::DataSink& sink) {
+                            static const std::string piece(64 * 1024, 'x');
+                            if (offset > (size_t{256} << 20) ||
+                                !sink.write(piece.data(), piece.size())) {
+                              endlessDropped_ = true;
+                              return false;
+                            }
+                            return true;
+                          });
+                    }});
   server_ = std::make_unique<LoopbackServer>(std::move(routes));
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The loopback server the HTTP tests talk to, with the answers they need: text, audio bytes,
-// error statuses, redirects, an echo of what a POST sent, and answers held back until a test
-// opens their gate.
+// error statuses, redirects, an echo of what a POST sent, answers held back until a test
+// opens their gate, and answers of a given size, with or without an announced length.
 #include <array>
 #include <atomic>
 #include <memory>
@@ -33,10 +33,13 @@ class NetTestServer {
   // How many "/gate/..." requests have arrived.
   int gateArrivals() const { return arrivals_; }
   SeenRequest lastPost() const;
+  // Whether the answer of "/endless" stopped because the client went away.
+  bool endlessDropped() const { return endlessDropped_; }
 
  private:
   std::array<std::atomic<bool>, 8> gates_{};
   std::atomic<int> arrivals_ = 0;
+  std::atomic<bool> endlessDropped_ = false;
   mutable std::mutex mutex_;
   SeenRequest lastPost_;
   std::unique_ptr<LoopbackServer> server_;

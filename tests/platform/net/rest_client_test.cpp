@@ -79,6 +79,14 @@ TEST_F(RestClientTest, RefusedConnectionGoesToTheFailureHandler) {
   EXPECT_EQ(out.error->stackTrace(), "at POST " + closed.url("/echo"));
 }
 
+TEST_F(RestClientTest, OversizedAnswerGoesToTheFailureHandlerWithWhy) {
+  auto out = Get(server_.url("/chunked/" + std::to_string(kMaxTextAnswerBytes + 1)));
+  EXPECT_EQ(out.successCalls, 0);
+  ASSERT_TRUE(out.error.has_value());
+  EXPECT_EQ(out.error->message(), "answer too large: over 1 MiB (1048576 bytes)");
+  EXPECT_EQ(out.error->status(), 200);
+}
+
 TEST_F(RestClientTest, ErrorInsideTheSuccessHandlerGoesToTheFailureHandler) {
   Outcome out;
   RestClient::Get(

@@ -88,5 +88,54 @@ TEST_F(WebRequestTest, RequestOfAClientNoLongerCurrentIsLeftToThatClient) {
   ASSERT_TRUE(PollUntil([&] { return client_.InFlight() == 0; }));
 }
 
+TEST_F(WebRequestTest, AnswersAreBoundedAndAnOversizedOneIsANetworkError) {
+  constexpr size_t kText = kMaxTextAnswerBytes;
+  constexpr size_t kAudio = kMaxAudioAnswerBytes;
+  struct Case {
+    const char* name;
+    bool audio;
+    std::string path;
+    size_t expectedBytes;  // 0: fails as too large
+  };
+  auto sized = [](size_t n) { return "/sized/" + std::to_string(n); };
+  auto chunked = [](size_t n) { return "/chunked/" + std::to_string(n); };
+  const Case cases[] = {
+      {"text at the bound", false, sized(kText), kText},
+      {"text one byte over", false, sized(kText + 1), 0},
+      {"unannounced text at the bound", false, chunked(kText), kText},
+      {"unannounced text one byte over", false, chunked(kText + 1), 0},
+      {"clip at the bound", true, sized(kAudio), kAudio},
+      {"clip one byte over", true, sized(kAudio + 1), 0},
+      {"unannounced clip at the bound", true, chunked(kAudio), kAudio},
+      {"unannounced clip one byte over", true, chunked(kAudio + 1), 0},
+      {"text the size of a clip", false, sized(kAudio), 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto request = c.audio ? WebRequest::GetAudioClip(server_.url(c.path))
+                           : WebRequest::Get(server_.url(c.path));
+    Wait(request);
+    if (c.expectedBytes) {
+      EXPECT_FALSE(request.isNetworkError()) << request.error();
+      EXPECT_EQ(request.bytes().size(), c.expectedBytes);
+      continue;
+    }
+    EXPECT_TRUE(request.isNetworkError());
+    EXPECT_FALSE(request.isHttpError());
+    EXPECT_EQ(request.error(), c.audio ? "answer too large: over 20 MiB (20971520 bytes)"
+                                       : "answer too large: over 1 MiB (1048576 bytes)");
+    EXPECT_TRUE(request.text().empty()) << "nothing of an oversized answer is kept";
+  }
+}
+
+TEST_F(WebRequestTest, AnAnswerThatNeverEndsIsStoppedAtTheBound) {
+  auto request = WebRequest::GetAudioClip(server_.url("/endless"));
+  Wait(request);
+  EXPECT_TRUE(request.isNetworkError());
+  EXPECT_EQ(request.error(), "answer too large: over 20 MiB (20971520 bytes)");
+  // The connection is closed rather than drained: the server sees the client go.
+  EXPECT_TRUE(PollUntil([&] { return server_.endlessDropped(); }));
+}
+
 }  // namespace
 }  // namespace pourly

@@ -1,0 +1,50 @@
+// Scene and resource-template files, read with every component type of the game registered.
+// Built twice: as the scene reader, and with POURLY_FUZZ_TEMPLATES as the template reader.
+#include <memory>
+
+#include "app/game_hooks.h"
+#include "fuzz_input.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/core/scene_reader.h"
+
+using namespace pourly;
+
+namespace {
+
+#ifdef POURLY_FUZZ_TEMPLATES
+constexpr bool kTemplates = true;
+#else
+constexpr bool kTemplates = false;
+#endif
+
+// Templates that read well stay with the engine, so a fresh one now and then keeps memory flat.
+constexpr int kInputsPerEngine = 500;
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  Log::SetEcho(false);
+  RegisterGameTypes();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static std::unique_ptr<Engine> engine;
+  static int inputs = 0;
+  if (!engine || ++inputs % kInputsPerEngine == 0) {
+    engine.reset();
+    engine = std::make_unique<Engine>();
+  }
+  auto doc = fuzz::AsJson(fuzz::AsText(data, size));
+  if (!doc) return 0;
+  fuzz::Refusing<SceneError>([&] {
+    SceneReader reader(*engine, kTemplates ? "resources/Fuzz.json" : "scenes/Fuzz.json",
+                       kTemplates);
+    auto roots = reader.Read(*doc);
+    if (!kTemplates) {
+      for (GameObject* root : roots) engine->DestroyImmediate(root);
+    }
+  });
+  return 0;
+}
