@@ -40,8 +40,9 @@ void BM_EmptyUpdates(benchmark::State& state) {
   engine.Frame(1 / 60.0);
   for (auto _ : state) engine.Frame(1 / 60.0);
   // Seconds per object per frame; printed with an SI prefix (n = nanoseconds).
-  state.counters["per_object"] = benchmark::Counter(
-      static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["per_object"] =
+      benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate |
+                                                     benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_EmptyUpdates)->Arg(10000)->Unit(benchmark::kMicrosecond);
 

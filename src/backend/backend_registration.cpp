@@ -1,5 +1,6 @@
-#include "backend/api_manager.h"
 #include "backend/backend_registration.h"
+
+#include "backend/api_manager.h"
 #include "platform/core/type_registry.h"
 
 namespace pourly {

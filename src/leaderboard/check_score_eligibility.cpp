@@ -2,16 +2,16 @@
 
 #include <algorithm>
 
+#include "ads/setup_for_merging_ap.h"
 #include "backend/api_manager.h"
 #include "platform/core/describe.h"
 #include "platform/core/log.h"
+#include "platform/core/scene_manager.h"
 #include "platform/store/player_prefs.h"
 #include "platform/ui/event_system.h"
 #include "progress/level_outcome.h"
-#include "ads/setup_for_merging_ap.h"
 #include "progress/missing_component.h"
 #include "progress/progress_store.h"
-#include "platform/core/scene_manager.h"
 
 namespace pourly {
 

@@ -1,4 +1,5 @@
 #include "leaderboard/leaderboard_registration.h"
+
 #include "leaderboard/check_score_eligibility.h"
 #include "leaderboard/leaderboard_entry.h"
 #include "leaderboard/name_entry_panel.h"

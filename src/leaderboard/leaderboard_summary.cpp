@@ -1,5 +1,5 @@
-#include "leaderboard/leaderboard_registration.h"
 #include "leaderboard/check_score_eligibility.h"
+#include "leaderboard/leaderboard_registration.h"
 #include "leaderboard/panel_leaderboard.h"
 #include "platform/core/engine.h"
 

@@ -1,12 +1,12 @@
 #include "level/dynamic_particle.h"
 
 #include "platform/core/describe.h"
+#include "platform/core/layer_mask.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"
 #include "platform/physics/collider2d.h"
 #include "platform/physics/rigidbody2d.h"
 #include "platform/render/sprite_renderer.h"
-#include "platform/core/layer_mask.h"
 
 namespace pourly {
 

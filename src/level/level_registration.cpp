@@ -1,4 +1,5 @@
 #include "level/level_registration.h"
+
 #include "level/dynamic_particle.h"
 #include "level/game_manager.h"
 #include "level/glass_fill.h"

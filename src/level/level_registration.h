@@ -1,5 +1,6 @@
 #pragma once
-// What the program needs of this folder: its behaviour types and its fields of the headless summary.
+// What the program needs of this folder: its behaviour types and its fields of the headless
+// summary.
 #include "platform/host/summary.h"
 
 namespace pourly {

@@ -1,8 +1,8 @@
 #include <cmath>
 
-#include "level/level_registration.h"
 #include "level/dynamic_particle.h"
 #include "level/game_manager.h"
+#include "level/level_registration.h"
 #include "level/particle_generator.h"
 #include "platform/core/engine.h"
 #include "platform/ui/slider.h"

@@ -2,10 +2,10 @@
 
 #include "platform/audio/audio_source.h"
 #include "platform/core/describe.h"
+#include "platform/core/random.h"
+#include "platform/core/resources.h"
 #include "platform/core/time.h"
 #include "platform/physics/rigidbody2d.h"
-#include "platform/core/resources.h"
-#include "platform/core/random.h"
 
 namespace pourly {
 

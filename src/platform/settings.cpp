@@ -106,7 +106,8 @@ std::string CheckProbeUrl(std::string_view source, std::string_view value) {
   const std::string_view host = rest.substr(0, rest.find_first_of("/?#"));
   if (host.find('@') != std::string_view::npos)
     throw Bad(source, "the probe address carries no user name or password", value);
-  if (host.empty() || host.front() == ':') throw Bad(source, "expected a host after the scheme", value);
+  if (host.empty() || host.front() == ':')
+    throw Bad(source, "expected a host after the scheme", value);
   return std::string(value);
 }
 
@@ -115,7 +116,8 @@ RunOverrides ReadRunOverrides(const std::string& probeFlag, const std::string& p
   RunOverrides out;
   out.probeUrl =
       PickText("--probe-url", probeFlag, "POURLY_CONNECTIVITY_PROBE_URL", env, CheckProbeUrl);
-  out.pushAppId = PickText("--push-app-id", pushAppIdFlag, "POURLY_PUSH_APP_ID", env, CheckPushAppId);
+  out.pushAppId =
+      PickText("--push-app-id", pushAppIdFlag, "POURLY_PUSH_APP_ID", env, CheckPushAppId);
   if (devFlag) {
     out.developerMode = true;
   } else if (auto dev = env ? env("POURLY_DEV") : std::nullopt; dev && !dev->empty()) {

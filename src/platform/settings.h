@@ -36,7 +36,8 @@ class Settings : public Subsystem {
   std::string DEVICE_REGISTRY_BASE_URL = kDefaultDeviceRegistryUrl;
 
   // A public page that answers over plain HTTP; the embedded backend serves its own.
-  static constexpr const char* kDefaultProbeUrl = "http://connectivitycheck.gstatic.com/generate_204";
+  static constexpr const char* kDefaultProbeUrl =
+      "http://connectivitycheck.gstatic.com/generate_204";
   // Stands in until the game has an id of its own at the push service.
   static constexpr const char* kDefaultPushAppId = "00000000-0000-0000-0000-000000000000";
 

@@ -1,7 +1,7 @@
 #include "progress/level_text_set.h"
 
-#include "platform/ui/text.h"
 #include "platform/core/scene_manager.h"
+#include "platform/ui/text.h"
 
 namespace pourly {
 

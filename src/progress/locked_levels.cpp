@@ -3,12 +3,12 @@
 #include <charconv>
 
 #include "platform/core/describe.h"
+#include "platform/core/scene_manager.h"
 #include "platform/input/input.h"
 #include "platform/store/player_prefs.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text.h"
 #include "progress/progress_store.h"
-#include "platform/core/scene_manager.h"
 
 namespace pourly {
 namespace {

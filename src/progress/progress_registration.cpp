@@ -1,4 +1,5 @@
 #include "progress/progress_registration.h"
+
 #include "platform/core/type_registry.h"
 #include "progress/button_manager.h"
 #include "progress/hint_script.h"

@@ -1,5 +1,5 @@
-#include "progress/progress_registration.h"
 #include "progress/level_outcome.h"
+#include "progress/progress_registration.h"
 
 namespace pourly {
 

@@ -4,12 +4,12 @@
 
 #include "platform/core/describe.h"
 #include "platform/core/log.h"
+#include "platform/core/scene_manager.h"
 #include "platform/net/http_pump.h"
 #include "platform/net/web_request.h"
 #include "platform/settings.h"
 #include "platform/ui/canvas.h"
 #include "services/kept_instance.h"
-#include "platform/core/scene_manager.h"
 
 namespace pourly {
 

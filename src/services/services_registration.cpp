@@ -1,4 +1,5 @@
 #include "services/services_registration.h"
+
 #include "platform/core/type_registry.h"
 #include "services/device_offline.h"
 #include "services/devlogger.h"

@@ -1,8 +1,8 @@
-#include "services/services_registration.h"
 #include "platform/core/engine.h"
 #include "platform/sdk/desktop_social_sdk.h"
 #include "platform/sdk/sdk_layer.h"
 #include "services/device_offline.h"
+#include "services/services_registration.h"
 
 namespace pourly {
 

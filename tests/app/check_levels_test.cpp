@@ -1,16 +1,19 @@
+#include "app/check_levels.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <sstream>
 
 #include "platform/core/engine.h"
-#include "app/check_levels.h"
 #include "support/temp_dir.h"
 
 namespace pourly {
 namespace {
 
-std::filesystem::path Levels() { return std::filesystem::path(POURLY_FIXTURES_DIR) / "levels"; }
+std::filesystem::path Levels() {
+  return std::filesystem::path(POURLY_FIXTURES_DIR) / "levels";
+}
 
 // A stand-in for the game: level 1 wins with 3 stars, level 2 with `secondStars`.
 GameHooks FakeGame(int secondStars) {

@@ -1,4 +1,6 @@
 // Setting up a run's services: the embedded backend when no backend is configured.
+#include "app/game_services.h"
+
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -8,7 +10,6 @@
 #include "platform/audio/audio_clip.h"
 #include "platform/core/log.h"
 #include "platform/device/device_layer.h"
-#include "app/game_services.h"
 #include "platform/net/http_pump.h"
 #include "platform/net/web_request.h"
 #include "support/engine_fixture.h"

@@ -13,10 +13,10 @@ namespace {
 
 TEST(MenuFlowTest, AFirstWinFromTheMenuPlaysTheRegularAdToItsEnd) {
   TempDir data;
-  const std::string replay =
-      std::string(POURLY_FIXTURES_DIR) + "/replays/menu_to_level1.json";
+  const std::string replay = std::string(POURLY_FIXTURES_DIR) + "/replays/menu_to_level1.json";
   const std::string out =
-      testing::RunPourly("--headless --replay " + replay + " --data-dir " + data.path().string()).out;
+      testing::RunPourly("--headless --replay " + replay + " --data-dir " + data.path().string())
+          .out;
   ASSERT_FALSE(out.empty());
   const auto summary = nlohmann::json::parse(out);
   EXPECT_EQ(summary["scene"], "1");

@@ -15,15 +15,15 @@
 #include <thread>
 #include <vector>
 
-#include "backend/api_manager.h"
 #include "app/game_hooks.h"
-#include "support/temp_dir.h"
+#include "backend/api_manager.h"
 #include "platform/core/log.h"
 #include "platform/device/device_layer.h"
 #include "platform/net/http_client.h"
 #include "platform/settings.h"
 #include "support/engine_fixture.h"
 #include "support/loopback_server.h"
+#include "support/temp_dir.h"
 
 namespace pourly::testing {
 

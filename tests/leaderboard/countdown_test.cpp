@@ -22,10 +22,10 @@ class CountdownTest : public testing::EngineTest {
     RegisterGameTypes();
     assets_.Scene("MainMenu", {kit::Keeper("/MenuName"), kit::Object("MenuName")});
     for (std::string level : {"1", "2"})
-      assets_.Scene(level, {kit::Keeper("/LevelName" + level),
-                            kit::Object("LevelName" + level).Inactive(),
-                            kit::Object("Buttons").With(kit::Component("ButtonManager")),
-                            kit::Object("Fresh")});
+      assets_.Scene(
+          level,
+          {kit::Keeper("/LevelName" + level), kit::Object("LevelName" + level).Inactive(),
+           kit::Object("Buttons").With(kit::Component("ButtonManager")), kit::Object("Fresh")});
     EngineOptions options;
     options.assets = assets_.root();
     options.build = testing::TestBuild({"MainMenu", "LevelMenu", "1", "2"});

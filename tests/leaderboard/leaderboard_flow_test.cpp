@@ -57,10 +57,11 @@ TEST(LeaderboardFlowTest, ATypedNameReachesTheServerAndTheLeaderboard) {
   std::filesystem::create_directories(dir.path() / "data");
 
   const std::string url = backend.baseUrl();
-  std::string out = RunPourly("--headless --scene 1 --replay " + replay.string() + " --data-dir " +
-                              (dir.path() / "data").string() + " --backend-url " + url +
-                              " --ip-lookup-url " + url + " --device-registry-url " + url +
-                              " --probe-url " + url + "/generate_204").out;
+  std::string out =
+      RunPourly("--headless --scene 1 --replay " + replay.string() + " --data-dir " +
+                (dir.path() / "data").string() + " --backend-url " + url + " --ip-lookup-url " +
+                url + " --device-registry-url " + url + " --probe-url " + url + "/generate_204")
+          .out;
   ASSERT_FALSE(out.empty());
   auto summary = nlohmann::json::parse(out);
   EXPECT_EQ(summary["scores_submitted"], 1) << out;

@@ -7,12 +7,12 @@
 #include "controller_scene.h"
 #include "level/particle_generator.h"
 #include "level/trignometric_rotation.h"
+#include "platform/core/resources.h"
 #include "platform/physics/collider_shapes.h"
 #include "platform/render/line_renderer.h"
 #include "platform/render/material.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
-#include "platform/core/resources.h"
 
 namespace pourly::testing {
 namespace {

@@ -6,12 +6,12 @@
 #include "level/dynamic_particle.h"
 #include "level/particle_generator.h"
 #include "platform/audio/audio_source.h"
+#include "platform/core/layer_mask.h"
+#include "platform/core/resources.h"
 #include "platform/core/time.h"
 #include "platform/physics/collider_shapes.h"
 #include "platform/physics/physics_world.h"
 #include "platform/render/sprite_renderer.h"
-#include "platform/core/resources.h"
-#include "platform/core/layer_mask.h"
 
 namespace pourly::testing {
 namespace {

@@ -110,7 +110,7 @@ TEST_F(GameScenesTest, FromTheMenuThroughAWinAndALossAndARetry) {
   EXPECT_EQ(CHeckScoreEligibility::instance.get(), kept) << "the level's own copy went at once";
 
   Click({0, -700});  // a plain tap starts the level; the water goes into the flame
-  Frames(598);  // the countdown began with the release
+  Frames(598);       // the countdown began with the release
   EXPECT_FALSE(retryPanel()->activeSelf());
   Frame();
   EXPECT_TRUE(retryPanel()->activeSelf()) << "the countdown ran out";

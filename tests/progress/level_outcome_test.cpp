@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "app/game_hooks.h"
-#include "progress/progress_registration.h"
 #include "platform/core/time.h"
+#include "progress/progress_registration.h"
 #include "progress/temp_assets.h"
 #include "support/engine_fixture.h"
 

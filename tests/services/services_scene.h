@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "app/game_hooks.h"
-#include "services/services_registration.h"
 #include "platform/core/log.h"
+#include "services/services_registration.h"
 #include "support/engine_fixture.h"
 
 namespace pourly::testing {

@@ -21,13 +21,25 @@ RoutineHandle Behaviour::StartRoutine(Routine routine) {
   }
   return Engine::current().scheduler().StartRoutine(*this, std::move(routine));
 }
-void Behaviour::StopAllRoutines() { Engine::current().scheduler().StopRoutines(*this); }
+void Behaviour::StopAllRoutines() {
+  Engine::current().scheduler().StopRoutines(*this);
+}
 
-void Destroy(GameObject* object) { Engine::current().Destroy(object); }
-void Destroy(Component* component) { Engine::current().Destroy(component); }
-void DestroyImmediate(GameObject* object) { Engine::current().DestroyImmediate(object); }
-void DestroyImmediate(Component* component) { Engine::current().DestroyImmediate(component); }
-void DontDestroyOnLoad(GameObject* object) { Engine::current().DontDestroyOnLoad(object); }
+void Destroy(GameObject* object) {
+  Engine::current().Destroy(object);
+}
+void Destroy(Component* component) {
+  Engine::current().Destroy(component);
+}
+void DestroyImmediate(GameObject* object) {
+  Engine::current().DestroyImmediate(object);
+}
+void DestroyImmediate(Component* component) {
+  Engine::current().DestroyImmediate(component);
+}
+void DontDestroyOnLoad(GameObject* object) {
+  Engine::current().DontDestroyOnLoad(object);
+}
 GameObject* Instantiate(const GameObject& original, Transform* parent) {
   return Engine::current().Instantiate(original, parent);
 }

@@ -22,7 +22,8 @@ static std::vector<std::string> strings(const nlohmann::json& j, const char* key
                                         const std::string& where) {
   std::vector<std::string> out;
   if (!j.contains(key)) return out;
-  if (!j[key].is_array()) throw std::runtime_error(where + ": " + key + ": expected a list of texts");
+  if (!j[key].is_array())
+    throw std::runtime_error(where + ": " + key + ": expected a list of texts");
   for (auto& e : j[key]) {
     if (!e.is_string()) throw std::runtime_error(where + ": " + key + ": expected a list of texts");
     out.push_back(e.get<std::string>());

@@ -26,7 +26,7 @@ struct BuildConfig {
   int sceneIndex(std::string_view name) const;  // -1 when not in the build order
   // In the build order or among the developer scenes.
   bool hasScene(std::string_view name) const;
-  int layer(std::string_view name) const;       // -1 when unknown
+  int layer(std::string_view name) const;  // -1 when unknown
   bool hasTag(std::string_view tag) const;
 };
 

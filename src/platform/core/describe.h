@@ -47,7 +47,8 @@ inline float number(const json& j) {
   return j.get<float>();
 }
 inline void expectArray(const json& j, size_t lo, size_t hi, const char* what) {
-  if (!j.is_array() || j.size() < lo || j.size() > hi) throw FieldError(std::string("expected ") + what);
+  if (!j.is_array() || j.size() < lo || j.size() > hi)
+    throw FieldError(std::string("expected ") + what);
   for (auto& e : j)
     if (!e.is_number()) throw FieldError(std::string("expected ") + what);
 }
@@ -113,7 +114,8 @@ struct FieldCodec<Color> {
       return;
     }
     detail::expectArray(j, 3, 4, "a colour [r, g, b, a]");
-    v = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), j.size() > 3 ? j[3].get<float>() : 1.0f};
+    v = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>(),
+         j.size() > 3 ? j[3].get<float>() : 1.0f};
   }
 };
 
@@ -193,7 +195,7 @@ struct FieldCodec<std::vector<E>> {
     }
   }
   static void remap(std::vector<E>& v, const RefMap& map) {
-    if constexpr (requires(E& e) { FieldCodec<E>::remap(e, map); })
+    if constexpr (requires(E & e) { FieldCodec<E>::remap(e, map); })
       for (auto& e : v) FieldCodec<E>::remap(e, map);
   }
 };
@@ -206,7 +208,7 @@ Describer<T>& Describer<T>::field(std::string name, M T::*member) {
   f.read = [member](Component& c, const json& j, FieldContext& ctx) {
     FieldCodec<M>::read(static_cast<T&>(c).*member, j, ctx);
   };
-  if constexpr (requires(M& m, const RefMap& map) { FieldCodec<M>::remap(m, map); }) {
+  if constexpr (requires(M & m, const RefMap& map) { FieldCodec<M>::remap(m, map); }) {
     f.remap = [member](Component& c, const RefMap& map) {
       FieldCodec<M>::remap(static_cast<T&>(c).*member, map);
     };

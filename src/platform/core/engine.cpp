@@ -36,7 +36,9 @@ Engine& Engine::current() {
   return *g_current;
 }
 
-bool Engine::exists() { return g_current != nullptr; }
+bool Engine::exists() {
+  return g_current != nullptr;
+}
 
 KeyValueStore& Engine::store() {
   if (!store_) throw std::logic_error("the engine has no key-value store");
@@ -101,8 +103,10 @@ void Engine::EndOfFrame() {
     destroyQueue_.clear();
     for (auto& ref : queue) {
       Object* o = ref.get();
-      if (auto* go = dynamic_cast<GameObject*>(o)) DestroyImmediate(go);
-      else if (auto* c = dynamic_cast<Component*>(o)) DestroyImmediate(c);
+      if (auto* go = dynamic_cast<GameObject*>(o))
+        DestroyImmediate(go);
+      else if (auto* c = dynamic_cast<Component*>(o))
+        DestroyImmediate(c);
     }
   }
   if (pendingScene_) {
@@ -202,8 +206,10 @@ void Engine::SetHierarchyActive(GameObject& go, bool parentActive) {
     if (!now) scheduler_.StopRoutinesOf(go);
     for (size_t i = 0; i < go.components_.size(); ++i) {
       Component& c = *go.components_[i];
-      if (now) EnableComponent(c);
-      else DisableComponent(c);
+      if (now)
+        EnableComponent(c);
+      else
+        DisableComponent(c);
       if (!alive) return;
     }
   }
@@ -226,8 +232,10 @@ void Engine::OnParentChanged(GameObject& go) {
 
 void Engine::OnSetEnabled(Component& c) {
   if (!c.gameObject().inWorld_ || !c.gameObject().activeInHierarchy_) return;
-  if (c.enabled_) EnableComponent(c);
-  else DisableComponent(c);
+  if (c.enabled_)
+    EnableComponent(c);
+  else
+    DisableComponent(c);
 }
 
 GameObject* Engine::Instantiate(const GameObject& original, Transform* parent) {
@@ -415,7 +423,9 @@ std::filesystem::path Engine::ScenePath(const std::string& name) const {
   return options_.assets / "scenes" / (name + ".json");
 }
 
-void Engine::LoadScene(std::string name) { pendingScene_ = std::move(name); }
+void Engine::LoadScene(std::string name) {
+  pendingScene_ = std::move(name);
+}
 
 void Engine::LoadScene(int buildIndex) {
   if (buildIndex < 0 || buildIndex >= static_cast<int>(build_.scenes.size())) {
@@ -433,7 +443,9 @@ void Engine::SeedRandomFor(const std::string& scene) {
   effectsRandom_.seed((options_.seed ^ h) + 0x9E3779B9u);
 }
 
-void Engine::LoadSceneNow(const std::string& name) { ChangeScene(name); }
+void Engine::LoadSceneNow(const std::string& name) {
+  ChangeScene(name);
+}
 
 void Engine::ChangeScene(const std::string& name) {
   if (!build_.hasScene(name))

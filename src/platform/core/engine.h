@@ -27,9 +27,9 @@ class Subsystem {
  public:
   virtual ~Subsystem() = default;
   virtual void FixedStep(double /*dt*/) {}
-  virtual void BeforeUpdate() {}   // after physics, before behaviours (UI input)
-  virtual void AfterFrame() {}     // after the end of the frame (render data, audio clocks)
-  virtual void Deferred() {}        // after delayed calls and routines
+  virtual void BeforeUpdate() {}  // after physics, before behaviours (UI input)
+  virtual void AfterFrame() {}    // after the end of the frame (render data, audio clocks)
+  virtual void Deferred() {}      // after delayed calls and routines
   virtual void BeforeSceneChange() {}
   virtual void AfterSceneChange() {}
 };

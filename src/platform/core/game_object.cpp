@@ -51,7 +51,9 @@ Component* GameObject::AddClone(const Component& original) {
 GameObject* GameObject::Create(std::string name) {
   return Engine::current().CreateObject(std::move(name));
 }
-GameObject* GameObject::Find(std::string_view name) { return Engine::current().Find(name); }
+GameObject* GameObject::Find(std::string_view name) {
+  return Engine::current().Find(name);
+}
 GameObject* GameObject::FindWithTag(std::string_view tag) {
   return Engine::current().FindWithTag(tag);
 }
@@ -59,8 +61,12 @@ std::vector<GameObject*> GameObject::FindGameObjectsWithTag(std::string_view tag
   return Engine::current().FindGameObjectsWithTag(tag);
 }
 
-Transform& Component::transform() const { return gameObject_->transform(); }
-const std::string& Component::name() const { return gameObject_->name(); }
+Transform& Component::transform() const {
+  return gameObject_->transform();
+}
+const std::string& Component::name() const {
+  return gameObject_->name();
+}
 
 void Component::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;

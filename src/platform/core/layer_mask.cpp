@@ -4,6 +4,8 @@
 
 namespace pourly {
 
-int LayerMask::NameToLayer(std::string_view name) { return Engine::current().build().layer(name); }
+int LayerMask::NameToLayer(std::string_view name) {
+  return Engine::current().build().layer(name);
+}
 
 }  // namespace pourly

@@ -21,8 +21,12 @@ LogState& state() {
 
 }  // namespace
 
-void Log::Info(std::string_view text) { Write(LogLevel::Info, text); }
-void Log::Error(std::string_view text) { Write(LogLevel::Error, text); }
+void Log::Info(std::string_view text) {
+  Write(LogLevel::Info, text);
+}
+void Log::Error(std::string_view text) {
+  Write(LogLevel::Error, text);
+}
 
 std::string Log::Escape(std::string_view text) {
   static constexpr char kHex[] = "0123456789abcdef";
@@ -69,15 +73,21 @@ int Log::AddSink(Sink sink) {
   return id;
 }
 
-void Log::RemoveSink(int id) { state().sinks.erase(id); }
+void Log::RemoveSink(int id) {
+  state().sinks.erase(id);
+}
 
-void Log::SetEcho(bool echo) { state().echo = echo; }
+void Log::SetEcho(bool echo) {
+  state().echo = echo;
+}
 
 LogCapture::LogCapture() {
   sink_ = Log::AddSink([this](const LogLine& l) { lines_.push_back(l); });
 }
 
-LogCapture::~LogCapture() { Log::RemoveSink(sink_); }
+LogCapture::~LogCapture() {
+  Log::RemoveSink(sink_);
+}
 
 std::vector<std::string> LogCapture::texts() const {
   std::vector<std::string> out;

@@ -56,7 +56,7 @@ class LogCapture {
 
   const std::vector<LogLine>& lines() const { return lines_; }
   std::vector<std::string> texts() const;
-  bool contains(std::string_view text) const;  // some line equals text
+  bool contains(std::string_view text) const;      // some line equals text
   bool containsPart(std::string_view part) const;  // some line contains part
   void clear() { lines_.clear(); }
 

@@ -17,7 +17,9 @@ float FloatIn(std::mt19937& g, float lo, float hi) {
 
 }  // namespace
 
-float Random::Range(float lo, float hi) { return FloatIn(Engine::current().random(), lo, hi); }
+float Random::Range(float lo, float hi) {
+  return FloatIn(Engine::current().random(), lo, hi);
+}
 
 int Random::Range(int lo, int hi) {
   if (hi <= lo) return lo;
@@ -32,6 +34,8 @@ float Random::EffectsRange(float lo, float hi) {
   return FloatIn(Engine::current().effectsRandom(), lo, hi);
 }
 
-void Random::InitState(uint32_t seed) { Engine::current().random().seed(seed); }
+void Random::InitState(uint32_t seed) {
+  Engine::current().random().seed(seed);
+}
 
 }  // namespace pourly

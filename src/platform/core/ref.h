@@ -65,8 +65,7 @@ class Ref {
   Ref(std::nullptr_t) {}
   Ref(T* object) : handle_(object ? object->handle() : Handle{}) {}
   template <class U>
-    requires std::is_base_of_v<T, U>
-  Ref(const Ref<U>& other) : handle_(other.handle()) {}
+  requires std::is_base_of_v<T, U> Ref(const Ref<U>& other) : handle_(other.handle()) {}
 
   static Ref FromHandle(Handle h) {
     Ref r;

@@ -8,7 +8,7 @@
 namespace pourly {
 namespace {
 
-const char* kObjectKeys[] = {"name",  "tag",        "layer",    "active",  "position", "rotation",
+const char* kObjectKeys[] = {"name",  "tag",        "layer",    "active",   "position", "rotation",
                              "scale", "components", "children", "template", "override"};
 
 bool knownObjectKey(const std::string& k) {
@@ -24,7 +24,10 @@ std::string label(const std::filesystem::path& file) {
 }  // namespace
 
 SceneReader::SceneReader(Engine& engine, std::filesystem::path file, bool asTemplates)
-    : engine_(engine), file_(std::move(file)), fileLabel_(label(file_)), asTemplates_(asTemplates) {}
+    : engine_(engine),
+      file_(std::move(file)),
+      fileLabel_(label(file_)),
+      asTemplates_(asTemplates) {}
 
 void SceneReader::Fail(const std::string& objectPath, const std::string& what) const {
   throw SceneError(fileLabel_ + ": " + (objectPath.empty() ? "" : objectPath + ": ") + what);
@@ -145,21 +148,26 @@ GameObject* SceneReader::ReadObject(const nlohmann::json& j, Transform* parent,
   } else {
     // Kept at once, so that a failure further down discards it with the rest.
     roots_.push_back(go);
-    if (asTemplates_ && roots_.size() > 1) Fail(path, "a resource file holds exactly one root object");
+    if (asTemplates_ && roots_.size() > 1)
+      Fail(path, "a resource file holds exactly one root object");
   }
 
   if (j.contains("tag")) {
     if (!j["tag"].is_string()) Fail(path, "tag: expected a text");
     std::string tag = j["tag"].get<std::string>();
-    if (!engine_.build().hasTag(tag)) Fail(path, "tag: \"" + tag + "\" is not a tag of the build list");
+    if (!engine_.build().hasTag(tag))
+      Fail(path, "tag: \"" + tag + "\" is not a tag of the build list");
     go->tag_ = tag;
   }
   if (j.contains("layer")) {
     auto& l = j["layer"];
     int layer = -1;
-    if (l.is_string()) layer = engine_.build().layer(l.get<std::string>());
-    else if (l.is_number_integer()) layer = l.get<int>();
-    if (layer < 0 || layer > 31) Fail(path, "layer: expected a layer name of the build list or 0 to 31");
+    if (l.is_string())
+      layer = engine_.build().layer(l.get<std::string>());
+    else if (l.is_number_integer())
+      layer = l.get<int>();
+    if (layer < 0 || layer > 31)
+      Fail(path, "layer: expected a layer name of the build list or 0 to 31");
     go->layer_ = layer;
   }
   if (j.contains("active")) {
@@ -203,7 +211,8 @@ void SceneReader::ReadTransform(GameObject& go, const nlohmann::json& j, const s
     return {v[0].get<float>(), v[1].get<float>(), v.size() > 2 ? v[2].get<float>() : fallback.z};
   };
   t.localPosition_ = vec("position", t.localPosition_, false);
-  if (j.contains("position") && j["position"].is_number()) Fail(path, "position: expected [x, y] or [x, y, z]");
+  if (j.contains("position") && j["position"].is_number())
+    Fail(path, "position: expected [x, y] or [x, y, z]");
   if (j.contains("rotation")) {
     t.localEuler_ = vec("rotation", t.localEuler_, true);
     t.localRotation_ = Quat::Euler(t.localEuler_);

@@ -173,9 +173,9 @@ void Scheduler::ResumeRoutines() {
       routines_[i].handle = {};
     }
   }
-  routines_.erase(std::remove_if(routines_.begin(), routines_.end(),
-                                 [](const Entry& e) { return !e.handle; }),
-                  routines_.end());
+  routines_.erase(
+      std::remove_if(routines_.begin(), routines_.end(), [](const Entry& e) { return !e.handle; }),
+      routines_.end());
 }
 
 void Scheduler::StopRoutines(const Component& owner) {

@@ -6,11 +6,11 @@
 namespace pourly {
 
 struct Clock {
-  double time = 0;                // game seconds since start
-  double realTime = 0;            // real seconds since start
-  double deltaTime = 0;           // game seconds of this frame
-  double unscaledDeltaTime = 0;   // real seconds of this frame
-  double levelLoadTime = 0;       // game time at which the active scene loaded
+  double time = 0;               // game seconds since start
+  double realTime = 0;           // real seconds since start
+  double deltaTime = 0;          // game seconds of this frame
+  double unscaledDeltaTime = 0;  // real seconds of this frame
+  double levelLoadTime = 0;      // game time at which the active scene loaded
   double timeScale = 1;
   uint64_t frameCount = 0;
   static constexpr double kFixedDeltaTime = 1.0 / 60.0;

@@ -57,7 +57,9 @@ Vec3 Transform::TransformPoint(Vec3 local) const {
   return parent_ ? parent_->TransformPoint(p) : p;
 }
 
-static float safeInverse(float v) { return v == 0 ? 0 : 1 / v; }
+static float safeInverse(float v) {
+  return v == 0 ? 0 : 1 / v;
+}
 
 Vec3 Transform::InverseTransformPoint(Vec3 world) const {
   Vec3 p = parent_ ? parent_->InverseTransformPoint(world) : world;

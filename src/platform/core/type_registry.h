@@ -43,7 +43,9 @@ template <class T>
 class Describer;
 
 template <class T>
-concept SelfDescribing = requires(Describer<T>& d) { T::Describe(d); };
+concept SelfDescribing = requires(Describer<T>& d) {
+  T::Describe(d);
+};
 
 class TypeRegistry {
  public:
@@ -63,9 +65,7 @@ class TypeRegistry {
     auto info = std::make_unique<TypeInfo>();
     info->name = std::move(name);
     info->create = [] { return std::make_unique<T>(); };
-    info->clone = [](const Component& c) {
-      return std::make_unique<T>(static_cast<const T&>(c));
-    };
+    info->clone = [](const Component& c) { return std::make_unique<T>(static_cast<const T&>(c)); };
     info->updates = !std::is_same_v<decltype(&T::Update), void (Component::*)()>;
     slot = info.get();
     byName()[slot->name] = slot;

@@ -11,7 +11,8 @@ const char* const kUsage =
     "usage: pourly [--headless] [--scene NAME] [--replay FILE] [--frames N] [--data-dir DIR]\n"
     "              [--assets DIR] [--record FILE] [--screenshot FILE.png] [--check-levels]\n"
     "              [--size WIDTHxHEIGHT] [--seed N] [--backend-url URL] [--ip-lookup-url URL]\n"
-    "              [--device-registry-url URL] [--volume 0-15] [--probe-url URL] [--push-app-id ID]\n"
+    "              [--device-registry-url URL] [--volume 0-15] [--probe-url URL] [--push-app-id "
+    "ID]\n"
     "              [--dev] [--help]";
 
 namespace {
@@ -49,11 +50,13 @@ ParsedFlags ParseFlags(const std::vector<std::string>& args) {
       {"--assets", [&](auto&, auto& v) { o.assets = v; }},
       {"--record", [&](auto&, auto& v) { o.record = v; }},
       {"--screenshot", [&](auto&, auto& v) { o.screenshot = v; }},
-      {"--seed", [&](auto& f, auto& v) { o.seed = static_cast<uint32_t>(parseInt(f, v, 0, 2147483647)); }},
+      {"--seed",
+       [&](auto& f, auto& v) { o.seed = static_cast<uint32_t>(parseInt(f, v, 0, 2147483647)); }},
       {"--size",
        [&](auto& f, auto& v) {
          auto x = v.find('x');
-         if (x == std::string::npos) throw FlagError(f + ": expected WIDTHxHEIGHT, got \"" + v + "\"");
+         if (x == std::string::npos)
+           throw FlagError(f + ": expected WIDTHxHEIGHT, got \"" + v + "\"");
          o.width = parseInt(f, v.substr(0, x), 90, 8192);
          o.height = parseInt(f, v.substr(x + 1), 160, 8192);
        }},
@@ -76,10 +79,14 @@ ParsedFlags ParseFlags(const std::vector<std::string>& args) {
     if (flag == "--headless" || flag == "--check-levels" || flag == "--help" || flag == "-h" ||
         flag == "--dev") {
       if (inlineValue) throw FlagError(flag + " takes no value");
-      if (flag == "--headless") o.headless = true;
-      else if (flag == "--dev") o.dev = true;
-      else if (flag == "--check-levels") o.checkLevels = true;
-      else out.help = true;
+      if (flag == "--headless")
+        o.headless = true;
+      else if (flag == "--dev")
+        o.dev = true;
+      else if (flag == "--check-levels")
+        o.checkLevels = true;
+      else
+        out.help = true;
       continue;
     }
     auto it = valued.find(flag);

@@ -8,16 +8,16 @@ namespace pourly {
 
 struct HostOptions {
   bool headless = false;
-  std::string scene;                          // empty: the build's first scene
+  std::string scene;  // empty: the build's first scene
   std::optional<std::filesystem::path> replay;
-  std::optional<int> frames;                  // frames after the replay
+  std::optional<int> frames;  // frames after the replay
   std::optional<std::filesystem::path> dataDir;
-  bool inMemoryStore = false;                 // level checks: leave the player's progress alone
+  bool inMemoryStore = false;  // level checks: leave the player's progress alone
   std::filesystem::path assets = POURLY_ASSETS_DIR;
   std::optional<std::filesystem::path> record;      // window: write pointer input as a replay
   std::optional<std::filesystem::path> screenshot;  // window: PNG of the last frame, then exit
   bool checkLevels = false;
-  int width = 540;                            // window size
+  int width = 540;  // window size
   int height = 960;
   uint32_t seed = 5489;
   // Service addresses; empty: the embedded backend.
@@ -25,9 +25,9 @@ struct HostOptions {
   std::string ipLookupUrl;
   std::string deviceRegistryUrl;
   std::optional<int> volume;  // media volume 0..15 for this run; none: the stored one
-  std::string probeUrl;   // empty: the embedded backend's probe, else the public default
-  std::string pushAppId;  // empty: the compiled placeholder
-  bool dev = false;       // developer tools on screen
+  std::string probeUrl;       // empty: the embedded backend's probe, else the public default
+  std::string pushAppId;      // empty: the compiled placeholder
+  bool dev = false;           // developer tools on screen
 };
 
 }  // namespace pourly

@@ -21,7 +21,8 @@ Replay Replay::FromJson(const nlohmann::json& j, const std::string& where) {
   auto fail = [&](const std::string& at, const std::string& what) {
     throw ReplayError(where + ": " + at + ": " + what);
   };
-  if (!j.is_object()) throw ReplayError(where + ": expected an object with \"screen\" and \"frames\"");
+  if (!j.is_object())
+    throw ReplayError(where + ": expected an object with \"screen\" and \"frames\"");
   Replay r;
   if (j.contains("screen")) {
     auto& s = j["screen"];
@@ -51,8 +52,9 @@ Replay Replay::FromJson(const nlohmann::json& j, const std::string& where) {
         for (auto& key : v) {
           Key parsed = key.is_string() ? KeyFromName(key.get<std::string>()) : Key::Other;
           if (parsed == Key::Other)
-            fail(at + ".keys", "expected \"Delete\", \"Escape\", \"F3\", \"Enter\", "
-                               "\"Backspace\", \"-\" or \"=\"");
+            fail(at + ".keys",
+                 "expected \"Delete\", \"Escape\", \"F3\", \"Enter\", "
+                 "\"Backspace\", \"-\" or \"=\"");
           rf.keys.push_back(parsed);
         }
       } else if (k == "text") {

@@ -28,7 +28,6 @@ class FrameStats {
   // "frame 4.1 ms (update 2.0, render 2.1)", "physics 1.2 ms", "particles 540".
   std::vector<std::string> OverlayLines() const;
 
-
  private:
   std::deque<FrameTimes> recent_;
 };

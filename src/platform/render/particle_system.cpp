@@ -5,9 +5,9 @@
 
 #include "platform/core/behaviour.h"
 #include "platform/core/describe.h"
+#include "platform/core/random.h"
 #include "platform/core/time.h"
 #include "platform/core/transform.h"
-#include "platform/core/random.h"
 
 namespace pourly {
 namespace {

@@ -95,11 +95,10 @@ void SdlWorldDrawer::Draw(Engine& engine, const ScreenView& view) {
   };
   for (size_t i = 0; i < items.size(); ++i) {
     const Item& item = items[i];
-    bool runStarts = HasHalo(item) &&
-                     (i == 0 || !HasHalo(items[i - 1]) || items[i - 1].order != item.order);
+    bool runStarts =
+        HasHalo(item) && (i == 0 || !HasHalo(items[i - 1]) || items[i - 1].order != item.order);
     for (size_t j = i;
-         runStarts && j < items.size() && HasHalo(items[j]) && items[j].order == item.order;
-         ++j) {
+         runStarts && j < items.size() && HasHalo(items[j]) && items[j].order == item.order; ++j) {
       auto* r = static_cast<SpriteRenderer*>(items[j].component);
       ScreenQuad q = Upright(quadOf(*r), kHaloScale);
       if (Outside(q, view.viewport)) continue;

@@ -4,11 +4,11 @@
 
 #include "kit/scene_folder.h"
 #include "platform/core/log.h"
+#include "platform/core/resources.h"
 #include "platform/core/scene_reader.h"
 #include "probe.h"
 #include "support/engine_fixture.h"
 #include "support/temp_dir.h"
-#include "platform/core/resources.h"
 
 namespace pourly {
 namespace {
@@ -104,8 +104,10 @@ TEST_P(SceneFileErrors, NameTheDocumentOfAnInMemoryScene) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, SceneFileErrors,
     ::testing::Values(
-        BadCase{"number", R"({"objects":[{"name":"Canvas","children":[{"name":"PenCapacity","components":[{"type":"Probe","number":"x"}]}]}]})",
-                "/Canvas/PenCapacity: Probe.number: expected a number"},
+        BadCase{
+            "number",
+            R"({"objects":[{"name":"Canvas","children":[{"name":"PenCapacity","components":[{"type":"Probe","number":"x"}]}]}]})",
+            "/Canvas/PenCapacity: Probe.number: expected a number"},
         BadCase{"json", R"({"objects":[)", "not valid JSON"},
         BadCase{"type", R"({"objects":[{"name":"A","components":[{"type":"Nope"}]}]})",
                 "/A: unknown component type \"Nope\""},
@@ -113,13 +115,16 @@ INSTANTIATE_TEST_SUITE_P(
                 "/A: Probe.nmber: unknown field"},
         BadCase{"ref", R"({"objects":[{"name":"A","components":[{"type":"Probe","other":"/B"}]}]})",
                 "/A: Probe.other: no object at /B"},
-        BadCase{"tag", R"({"objects":[{"name":"A","tag":"Nope"}]})", "/A: tag: \"Nope\" is not a tag"},
+        BadCase{"tag", R"({"objects":[{"name":"A","tag":"Nope"}]})",
+                "/A: tag: \"Nope\" is not a tag"},
         BadCase{"layer", R"({"objects":[{"name":"A","layer":"Nope"}]})", "/A: layer:"},
         BadCase{"name", R"({"objects":[{"tag":"Hint"}]})", "every object needs a \"name\""},
-        BadCase{"list", R"({"objects":[{"name":"A","components":[{"type":"Probe","list":["/A", 3]}]}]})",
+        BadCase{"list",
+                R"({"objects":[{"name":"A","components":[{"type":"Probe","list":["/A", 3]}]}]})",
                 "/A: Probe.list: [1]: expected an object path"},
         BadCase{"resource", R"({"objects":[{"name":"A","template":"Missing"}]})", "/A: template:"},
-        BadCase{"member", R"({"objects":[{"name":"A","colour":1}]})", "/A: unknown member \"colour\""}),
+        BadCase{"member", R"({"objects":[{"name":"A","colour":1}]})",
+                "/A: unknown member \"colour\""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SceneFileTest, ABrokenSceneLeavesTheCurrentOneRunning) {
@@ -129,7 +134,8 @@ TEST_F(SceneFileTest, ABrokenSceneLeavesTheCurrentOneRunning) {
   Frame();
   EXPECT_EQ(engine().activeSceneName(), "Menu");
   EXPECT_TRUE(GameObject::Find("Title"));
-  EXPECT_TRUE(log.containsPart("Broken.json: /Canvas/PenCapacity: Probe.number: expected a number"));
+  EXPECT_TRUE(
+      log.containsPart("Broken.json: /Canvas/PenCapacity: Probe.number: expected a number"));
 }
 
 TEST_F(SceneFileTest, ResourceNamesCannotLeaveTheResourceFolder) {

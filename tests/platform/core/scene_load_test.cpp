@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/log.h"
+#include "platform/core/resources.h"
+#include "platform/core/scene_manager.h"
 #include "probe.h"
 #include "support/engine_fixture.h"
-#include "platform/core/scene_manager.h"
-#include "platform/core/resources.h"
 
 namespace pourly {
 namespace {

@@ -101,15 +101,14 @@ Routine nested(std::vector<uint64_t>& seen) {
   seen.push_back(Time::frameCount());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, RoutineWaits,
-    ::testing::Values(WaitCase{"frames", 1, frames, {0, 1, 2}},
-                      WaitCase{"gameSeconds", 1, gameSeconds, {60}},
-                      WaitCase{"gameSecondsFrozen", 0, gameSeconds, {}},
-                      WaitCase{"realSeconds", 1, realSeconds, {60}},
-                      WaitCase{"realSecondsFrozen", 0, realSeconds, {60}},
-                      WaitCase{"nested", 1, nested, {30, 30}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, RoutineWaits,
+                         ::testing::Values(WaitCase{"frames", 1, frames, {0, 1, 2}},
+                                           WaitCase{"gameSeconds", 1, gameSeconds, {60}},
+                                           WaitCase{"gameSecondsFrozen", 0, gameSeconds, {}},
+                                           WaitCase{"realSeconds", 1, realSeconds, {60}},
+                                           WaitCase{"realSecondsFrozen", 0, realSeconds, {60}},
+                                           WaitCase{"nested", 1, nested, {30, 30}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 Routine forever(int& ticks) {
   for (;;) {

@@ -121,7 +121,8 @@ class SceneSeedTest : public testing::EngineTest {
     options.assets = ProcessTempDir();
     std::filesystem::create_directories(options.assets / "scenes");
     for (const char* name : {"A", "B"})
-      std::ofstream(options.assets / "scenes" / (std::string(name) + ".json")) << R"({"objects": []})";
+      std::ofstream(options.assets / "scenes" / (std::string(name) + ".json"))
+          << R"({"objects": []})";
     options.build = testing::TestBuild({"A", "B"});
     engine(std::move(options));
     if (otherSceneFirst) {

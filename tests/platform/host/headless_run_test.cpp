@@ -6,11 +6,11 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 
-#include "support/run_pourly.h"
-#include "support/temp_dir.h"
 #include "platform/audio/media_volume.h"
 #include "platform/store/key_value_store.h"
 #include "support/loopback_server.h"
+#include "support/run_pourly.h"
+#include "support/temp_dir.h"
 
 namespace pourly {
 namespace {

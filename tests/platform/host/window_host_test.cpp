@@ -10,8 +10,8 @@
 #include <sstream>
 
 #include "app/game_hooks.h"
-#include "support/temp_dir.h"
 #include "platform/host/replay.h"
+#include "support/temp_dir.h"
 
 namespace pourly {
 namespace {

@@ -198,8 +198,7 @@ TEST_F(ControlsTest, EnterSubmitsTheSelectedField) {
   EXPECT_EQ(counter->hits, 1) << "a hidden field submits nothing";
 
   name->gameObject().SetActive(true);
-  EventSystem::SetSelectedGameObject(
-      &roots[1]->transform().Find("Other")->gameObject());
+  EventSystem::SetSelectedGameObject(&roots[1]->transform().Find("Other")->gameObject());
   enter("");
   EXPECT_EQ(counter->hits, 1) << "Enter goes to the selected field only";
 }
