@@ -1,7 +1,5 @@
 // Scene and resource-template files, read with every component type of the game registered.
 // Built twice: as the scene reader, and with POURLY_FUZZ_TEMPLATES as the template reader.
-#include <memory>
-
 #include "app/game_hooks.h"
 #include "fuzz_input.h"
 #include "platform/core/engine.h"
@@ -30,11 +28,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static std::unique_ptr<Engine> engine;
+  // Never destroyed at exit: by then the engine's object registry, a static, may be gone.
+  static Engine* engine = nullptr;
   static int inputs = 0;
   if (!engine || ++inputs % kInputsPerEngine == 0) {
-    engine.reset();
-    engine = std::make_unique<Engine>();
+    delete engine;
+    engine = new Engine();
   }
   auto doc = fuzz::AsJson(fuzz::AsText(data, size));
   if (!doc) return 0;
