@@ -1,7 +1,7 @@
 #pragma once
 // The shipped launch scene (and level 1) against a scripted backend: the kept score-eligibility
-// component with its name entry and leaderboard panel, as a player meets them. A stand-in ad
-// controller logs each regular-ad request the way the real one does, when the build has none.
+// component with its name entry and leaderboard panel, as a player meets them, beside the kept
+// ad controller, which logs each regular-ad request.
 #include <algorithm>
 #include <map>
 #include <string>
@@ -13,14 +13,6 @@
 #include "platform/ui/event_system.h"
 
 namespace pourly::testing {
-
-class AdRequestStandIn : public Behaviour {
- public:
-  static void Describe(Describer<AdRequestStandIn>& d) {
-    d.op("LoadSendTags", &AdRequestStandIn::LoadSendTags);
-  }
-  void LoadSendTags() { Log::Info("zu: normal ad requested"); }
-};
 
 // "a=1&b=x%20y" as {{"a", "1"}, {"b", "x y"}}.
 inline std::map<std::string, std::string> FormFields(const std::string& body) {
@@ -50,8 +42,6 @@ inline std::map<std::string, std::string> FormFields(const std::string& body) {
 class LeaderboardTest : public ApiManagerTest {
  protected:
   LeaderboardTest() {
-    if (!TypeRegistry::Find("SetupForMergingAP"))
-      TypeRegistry::Register<AdRequestStandIn>("SetupForMergingAP");
     EngineOptions options;  // the shipped assets
     options.build = TestBuild({"MainMenu", "LevelMenu", "1"});
     engine(options);
@@ -61,12 +51,9 @@ class LeaderboardTest : public ApiManagerTest {
     backend_.Answer("/video_games/score/save", 200, R"({"status":"saved"})");
   }
 
-  // The launch scene, its start-up requests answered, and a regular-ad controller.
+  // The launch scene with its kept controllers, its start-up requests answered.
   void LoadMenu() {
     engine().LoadSceneNow("MainMenu");
-    GameObject* ads = engine().CreateObject("Ads");
-    ads->AddComponent(*TypeRegistry::Find("SetupForMergingAP"));
-    DontDestroyOnLoad(ads);
     Frame();
     ASSERT_TRUE(FramesUntilQuiet());
     log_.clear();
