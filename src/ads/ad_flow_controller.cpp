@@ -180,7 +180,7 @@ Routine AdFlowController<Self>::FetchVast(std::string uri, bool reward) {
   if (request.isNetworkError() || request.isHttpError()) {
     Log::Error("Error: " + request.error());
   } else {
-    Log::Info("tag response: " + request.text());
+    Log::Info("tag response: " + Log::Excerpt(request.text()));
     const ad_text::VastReplyCheck check = ad_text::CheckVastReply(request.text());
     if (reward)
       Log::Error("index of first >: " + std::to_string(check.firstGreater) +

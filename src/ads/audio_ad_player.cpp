@@ -96,7 +96,7 @@ void AudioAdPlayer::PlayAudioFromVASTTagXML(const std::string& _xml) {
 
 std::string AudioAdPlayer::ReadMP3Source(const std::string& _xml) {
   return ad_text::FindMp3Url(
-      _xml, [](std::string_view piece) { Log::Info("zu: invalid _xml: " + std::string(piece)); });
+      _xml, [](std::string_view piece) { Log::Info("zu: invalid _xml: " + Log::Excerpt(piece)); });
 }
 
 Routine AudioAdPlayer::DownloadAndPlay(std::string url) {

@@ -102,19 +102,20 @@ void GlassFill::Check() {
 }
 
 void GlassFill::nextScene() {
-  const int b = SceneManager::activeSceneBuildIndex();
-  const std::string name = SceneManager::activeSceneName();
-  CHeckScoreEligibility* eligibility = CHeckScoreEligibility::instance.get();
-  if (b < 0) {
-    // A developer scene has no place in the level order: winning it stores no progress.
+  // A developer scene (build index -1) has no place in the level order: winning it stores no
+  // progress and only asks for the regular ad.
+  if (const int b = SceneManager::activeSceneBuildIndex(); b >= 0)
+    StoreProgress(b);
+  else
     RequestRegularAd();
-    ShowResultPanel();
-    return;
-  }
+  ShowResultPanel();
+}
+
+void GlassFill::StoreProgress(int b) const {
   if (ProgressStore::HighestLevel() < b) {
     ProgressStore::SetHighestLevel(b);
     // The leaderboard check requests the regular ad itself once the top scores arrive.
-    if (eligibility)
+    if (CHeckScoreEligibility* eligibility = CHeckScoreEligibility::instance.get())
       eligibility->NowCheck();
     else
       ReportMissingOnce("CHeckScoreEligibility.NowCheck", "no score-eligibility component");
@@ -123,8 +124,7 @@ void GlassFill::nextScene() {
   }
   // Under the won level's build index: with levels from index 2 on, the next level's number.
   ProgressStore::Open(b);
-  ProgressStore::SetStars(name, Star);
-  ShowResultPanel();
+  ProgressStore::SetStars(SceneManager::activeSceneName(), Star);
 }
 
 void GlassFill::ShowResultPanel() const {

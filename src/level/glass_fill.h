@@ -40,6 +40,8 @@ class GlassFill : public Behaviour {
   SpriteRenderer* face() const;
   void Win();
   void ShowResultPanel() const;
+  // The progress keys of the won level at build index `b`, then the leaderboard check or the ad.
+  void StoreProgress(int b) const;
 
   int trigCont = 0;
   Ref<GameManager> gm;

@@ -10,6 +10,7 @@
 #include "platform/audio/headless_audio_backend.h"
 #include "platform/store/key_value_store.h"
 #include "support/engine_fixture.h"
+#include "support/temp_dir.h"
 
 namespace pourly {
 namespace {
@@ -68,9 +69,8 @@ TEST_F(MediaVolumeTest, StoredOutOfRangeValuesAreClamped) {
 }
 
 TEST_F(MediaVolumeTest, TheLevelOutlastsTheRunInTheStoreFile) {
-  std::string pattern = (std::filesystem::temp_directory_path() / "pourly-volume-XXXXXX").string();
-  ASSERT_TRUE(mkdtemp(pattern.data()));
-  const std::filesystem::path dir = pattern;
+  TempDir scratch;
+  const std::filesystem::path& dir = scratch.path();
   {
     engine(EngineOptions{}).SetStore(KeyValueStore::Open(dir / "pourly.db"));
     volume().SetLevel(3, true);

@@ -50,9 +50,8 @@ TEST(HeadlessRunTest, RunsTheReplayPlusTheFrames) {
 // The media volume of a headless run: the stored level, or --volume's for the run, stepped by
 // the replay's "-" and "=" keys, which keep the new level.
 TEST(HeadlessRunTest, TheVolumeComesFromTheFlagAndTheReplaysKeys) {
-  std::string pattern = (std::filesystem::temp_directory_path() / "pourly-volume-XXXXXX").string();
-  ASSERT_TRUE(mkdtemp(pattern.data()));
-  const std::filesystem::path dir = pattern;
+  TempDir scratch;
+  const std::filesystem::path& dir = scratch.path();
   const auto replay = dir / "keys.json";
   std::ofstream(replay) << R"({"frames": [{"keys": ["="]}, {}, {"keys": ["="]}, {"keys": ["-"]}]})";
   auto stored = [&] {
