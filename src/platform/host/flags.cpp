@@ -13,7 +13,7 @@ const char* const kUsage =
     "              [--size WIDTHxHEIGHT] [--seed N] [--backend-url URL] [--ip-lookup-url URL]\n"
     "              [--device-registry-url URL] [--volume 0-15] [--probe-url URL] [--push-app-id "
     "ID]\n"
-    "              [--dev] [--help]";
+    "              [--pin-levels] [--dev] [--help]";
 
 namespace {
 
@@ -76,7 +76,8 @@ ParsedFlags ParseFlags(const std::vector<std::string>& args) {
       inlineValue = flag.substr(eq + 1);
       flag = flag.substr(0, eq);
     }
-    if (flag == "--headless" || flag == "--check-levels" || flag == "--help" || flag == "-h" ||
+    if (flag == "--headless" || flag == "--check-levels" || flag == "--pin-levels" ||
+        flag == "--help" || flag == "-h" ||
         flag == "--dev") {
       if (inlineValue) throw FlagError(flag + " takes no value");
       if (flag == "--headless")
@@ -85,6 +86,8 @@ ParsedFlags ParseFlags(const std::vector<std::string>& args) {
         o.dev = true;
       else if (flag == "--check-levels")
         o.checkLevels = true;
+      else if (flag == "--pin-levels")
+        o.pinLevels = true;
       else
         out.help = true;
       continue;

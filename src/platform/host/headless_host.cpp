@@ -7,7 +7,8 @@
 
 namespace pourly {
 
-HeadlessResult RunHeadlessOnce(const HostOptions& options, const GameHooks& hooks) {
+HeadlessResult RunHeadlessOnce(const HostOptions& options, const GameHooks& hooks,
+                               const FrameObserver& afterFrame) {
   HeadlessResult result;
   Replay replay;
   std::unique_ptr<GameSession> session;
@@ -30,6 +31,7 @@ HeadlessResult RunHeadlessOnce(const HostOptions& options, const GameHooks& hook
     replay.Apply(frame, engine.input());
     engine.Frame(Clock::kFixedDeltaTime);
     ++frame;
+    if (afterFrame) afterFrame(engine, frame);
     // A finished level ends the run early, but never before its replay is over.
     if (!options.frames && frame >= replayFrames && hooks.stopAfterFrames) {
       auto left = hooks.stopAfterFrames();

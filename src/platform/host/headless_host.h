@@ -1,6 +1,8 @@
 #pragma once
 // Runs the game without a window: fixed 1/60 s frames, input from a replay, and
 // one JSON summary line at the end.
+#include <cstddef>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -17,7 +19,12 @@ struct HeadlessResult {
   SummaryLine summary;
 };
 
-HeadlessResult RunHeadlessOnce(const HostOptions& options, const GameHooks& hooks);
+class Engine;
+// Called after each frame with the engine and the number of frames run so far.
+using FrameObserver = std::function<void(Engine&, size_t frame)>;
+
+HeadlessResult RunHeadlessOnce(const HostOptions& options, const GameHooks& hooks,
+                               const FrameObserver& afterFrame = {});
 
 // Prints the summary line on `out` or the error on `err`; returns the exit code.
 int RunHeadless(const HostOptions& options, const GameHooks& hooks, std::ostream& out,

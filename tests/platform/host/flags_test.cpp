@@ -12,6 +12,9 @@ TEST(FlagsTest, ReadsEveryFlagInBothForms) {
   const HostOptions& o = f.options;
   EXPECT_TRUE(o.headless);
   EXPECT_TRUE(o.checkLevels);
+  EXPECT_FALSE(o.pinLevels);
+  EXPECT_TRUE(ParseFlags({"--pin-levels"}).options.pinLevels);
+  EXPECT_FALSE(ParseFlags({"--pin-levels"}).options.checkLevels);
   EXPECT_EQ(o.scene, "3");
   EXPECT_EQ(*o.replay, "r.json");
   EXPECT_EQ(*o.frames, 20);
