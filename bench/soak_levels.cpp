@@ -1,7 +1,7 @@
 // The soak: one game session plays the 30 levels in a loop with their winning replays, as a
 // player going through them again and again, and reports the memory the process holds and
 // the objects and bodies alive. A leak shows as RSS growing after the warm-up passes, or as a
-// level leaving more objects or bodies behind on a later pass than on the first one.
+// level starting with more objects or bodies on a later pass than on the first one.
 //   build/bench/soak_levels [--loads 500] [--warmup 60] [--max-growth-mb 5]
 // Prints one JSON line; exits 1 when the growth or the counts break the goal, or a replay
 // stops winning its level in the long session.
@@ -97,6 +97,14 @@ int main(int argc, char** argv) {
   for (int load = 0; load < loads; ++load) {
     const std::string& level = levels[load % levels.size()];
     if (load > 0) engine.LoadSceneNow(level);
+    // Counted as the level starts: what a level plays out depends on the session's clock
+    // (the taps pour on its beat), but what a fresh load holds must not grow.
+    auto* physics = engine.findSystem<PhysicsWorld>();
+    const Alive alive{engine.objectCount(), physics ? physics->bodyCount() : 0};
+    if (load >= warmup) {
+      auto [it, first] = firstPass.try_emplace(level, alive);
+      if (!first && !(it->second == alive)) changed.push_back(level);
+    }
     const Replay& replay = replays[level];
     // As a headless run: the replay, then until the level has stood 3 s after its end.
     for (size_t f = 0; f < kDefaultHeadlessFrames;) {
@@ -110,13 +118,7 @@ int main(int argc, char** argv) {
     SummaryLine summary;
     hooks.addSummary(summary);
     if (summary.fields().value("result", "") == "won") ++won;
-    auto* physics = engine.findSystem<PhysicsWorld>();
-    const Alive alive{engine.objectCount(), physics ? physics->bodyCount() : 0};
     if (load + 1 == warmup) warmRss = ResidentMegabytes();
-    if (load >= warmup) {
-      auto [it, first] = firstPass.try_emplace(level, alive);
-      if (!first && !(it->second == alive)) changed.push_back(level);
-    }
   }
   const double endRss = ResidentMegabytes();
   const double seconds =
