@@ -96,6 +96,10 @@ void LiquidField::Shade(const LiquidLook& look, const CellRect& r,
       }
       const float toFill = std::clamp((inside - kRim) / kRimBlend, 0.0f, 1.0f);
       Rgba8 c = Lerp(look.edge, look.fill, toFill);
+      // Where the surface faces up (the liquid lies below: the density grows downwards), a
+      // light line just under the rim catches the light, as on a glass of water or a drop.
+      const float below = inside - kRim - kRimBlend;
+      if (below >= 0 && below < kShine && gy > 0.6f * slope) c = Lerp(c, kShineColour, 0.35f);
       c.a = static_cast<uint8_t>(std::lround(c.a * coverage));
       out[i] = Argb(c);
     }

@@ -2,8 +2,8 @@
 // A pour drawn as one liquid instead of a heap of beads: every drop adds a soft
 // bump to a coarse grid of densities, and the grid is then cut at one density
 // into a surface: see-through outside, a darker rim along the surface, the fill
-// inside. Drops close enough for their bumps to add up merge into one body;
-// lone drops stay round. Plain arithmetic on the CPU (SDL's renderers have no
+// inside, lighter just under the upper surfaces. Drops close enough for their bumps to add up merge
+// into one body; lone drops stay round. Plain arithmetic on the CPU (SDL's renderers have no
 // shaders), so it is checked without a window.
 #include <cstdint>
 #include <vector>
@@ -36,6 +36,9 @@ class LiquidField {
   // The rim: its solid part and then its soft inner side, in cells from the surface.
   static constexpr float kRim = 1.0f;
   static constexpr float kRimBlend = 1.0f;
+  // The shine under the rim where the surface faces up: its width in cells and its colour.
+  static constexpr float kShine = 1.5f;
+  static constexpr Rgba8 kShineColour{255, 255, 255, 255};
 
   // An empty grid of width x height cells (kept allocated between frames).
   void Reset(int width, int height);

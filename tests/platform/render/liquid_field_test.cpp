@@ -92,6 +92,28 @@ TEST(LiquidFieldTest, APoolKeepsTheRimOfALoneDropAndFillsItsInside) {
   }
 }
 
+TEST(LiquidFieldTest, OnlyTheUpperSurfaceShinesUnderItsRim) {
+  LiquidField f;
+  f.Reset(120, 80);
+  for (int row = 0; row < 6; ++row)
+    for (int col = 0; col < 10; ++col) f.Splat({20.0f + col * 8, 20.0f + row * 8}, 4);
+  Shaded s(f);
+  auto lighter = [&](int x, int y) {
+    const uint32_t p = s.At(x, y);
+    return s.Alpha(x, y) == 255 && int(p >> 16 & 255) + int(p >> 8 & 255) + int(p & 255) >
+                                       kLook.fill.r + kLook.fill.g + kLook.fill.b + 30;
+  };
+  int top = 0, bottom = 79;
+  while (top < 40 && s.Alpha(52, top) < 255) ++top;
+  while (bottom > 40 && s.Alpha(52, bottom) < 255) --bottom;
+  int shineTop = 0, shineBottom = 0;
+  for (int i = 0; i < 5; ++i)
+    shineTop += lighter(52, top + i), shineBottom += lighter(52, bottom - i);
+  EXPECT_GE(shineTop, 1);
+  EXPECT_EQ(shineBottom, 0);
+  EXPECT_FALSE(lighter(52, 40)) << "deep inside";
+}
+
 TEST(LiquidFieldTest, AResetForgetsTheLastFrame) {
   LiquidField f;
   f.Reset(50, 50);
