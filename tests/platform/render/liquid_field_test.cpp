@@ -36,6 +36,15 @@ class Shaded {
   std::vector<uint32_t> px_;
 };
 
+// A pool of drops packed as they settle: touching, two radii apart, 10 by 6 from (20, 20).
+LiquidField Pool() {
+  LiquidField f;
+  f.Reset(120, 80);
+  for (int row = 0; row < 6; ++row)
+    for (int col = 0; col < 10; ++col) f.Splat({20.0f + col * 8, 20.0f + row * 8}, 4);
+  return f;
+}
+
 TEST(LiquidFieldTest, ALoneDropIsARoundFillWithADarkerRimAndASoftOutside) {
   LiquidField f;
   f.Reset(60, 40);
@@ -76,11 +85,7 @@ TEST(LiquidFieldTest, NearDropsMergeAndFarOnesStayApart) {
 }
 
 TEST(LiquidFieldTest, APoolKeepsTheRimOfALoneDropAndFillsItsInside) {
-  LiquidField f;
-  f.Reset(120, 80);
-  // A pool of drops packed as they settle: touching, two radii apart.
-  for (int row = 0; row < 6; ++row)
-    for (int col = 0; col < 10; ++col) f.Splat({20.0f + col * 8, 20.0f + row * 8}, 4);
+  LiquidField f = Pool();
   Shaded s(f);
   int x = 0;
   while (x < 60 && s.Alpha(x, 44) < 255) ++x;
@@ -93,10 +98,7 @@ TEST(LiquidFieldTest, APoolKeepsTheRimOfALoneDropAndFillsItsInside) {
 }
 
 TEST(LiquidFieldTest, OnlyTheUpperSurfaceShinesUnderItsRim) {
-  LiquidField f;
-  f.Reset(120, 80);
-  for (int row = 0; row < 6; ++row)
-    for (int col = 0; col < 10; ++col) f.Splat({20.0f + col * 8, 20.0f + row * 8}, 4);
+  LiquidField f = Pool();
   Shaded s(f);
   auto lighter = [&](int x, int y) {
     const uint32_t p = s.At(x, y);
