@@ -24,7 +24,10 @@ void LiquidField::Reset(int width, int height) {
 
 void LiquidField::Splat(Vec2 centre, float radius) {
   const float reach = radius * kReach;
-  if (!(reach > 0)) return;
+  // Written so that a drop off the grid, or at no number at all, is dropped before any cast.
+  if (!(reach > 0 && centre.x + reach >= 0 && centre.x - reach <= float(width_) &&
+        centre.y + reach >= 0 && centre.y - reach <= float(height_)))
+    return;
   const int x0 = std::max(0, static_cast<int>(std::floor(centre.x - reach)));
   const int y0 = std::max(0, static_cast<int>(std::floor(centre.y - reach)));
   const int x1 = std::min(width_, static_cast<int>(std::ceil(centre.x + reach)) + 1);

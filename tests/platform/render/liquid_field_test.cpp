@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <vector>
 
@@ -137,7 +138,9 @@ TEST(LiquidFieldTest, DropsAtOrPastTheEdgeStayInsideTheGrid) {
   f.Splat({-2, 15}, 4);
   f.Splat({39.5f, 29.5f}, 4);
   f.Splat({100, 100}, 4);  // off the grid: nothing
-  f.Splat({20, 15}, 0);    // no size: nothing
+  f.Splat({std::nanf(""), 10}, 4);
+  f.Splat({10, 1e30f}, 4);
+  f.Splat({20, 15}, 0);  // no size: nothing
   const CellRect& r = f.touched();
   EXPECT_EQ(r.x0, 0);
   EXPECT_EQ(r.x1, 40);
