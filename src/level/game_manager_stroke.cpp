@@ -24,7 +24,8 @@ void Hide(const Ref<Image>& star) {
 }  // namespace
 
 void GameManager::Press() {
-  if (EventSystem::currentSelectedGameObject()) {
+  // A press on a panel or a control is the UI's, even when it selects nothing.
+  if (EventSystem::currentSelectedGameObject() || EventSystem::pressStartedOnUi()) {
     allowDrawing = false;
     return;
   }

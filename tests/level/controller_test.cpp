@@ -236,6 +236,25 @@ TEST_F(ControllerTest, APressOnTheUserInterfaceDrawsNothing) {
   EXPECT_EQ(gm->strokes(), 1);
 }
 
+TEST_F(ControllerTest, ADragThatStartsOnAPanelDrawsNothingAndTheSameDragBesideItDraws) {
+  // A plain picture, no control: 300 reference pixels square around world (-1.04, 1.04).
+  GameObject* panel = GameObject::Create("Panel");
+  panel->transform().SetParent(&GameObject::Find("Canvas")->transform(), false);
+  panel->transform().SetLocalPosition({-200, 200, 0});
+  panel->AddComponent<Image>()->size = {300, 300};
+  Frame();
+  Stroke(Steps({-1.3f, 1.0f}, {0.25f, 0}, 8));  // runs off the panel and on over open sky
+  EXPECT_FALSE(gm->drawing());
+  EXPECT_EQ(gm->line(), nullptr);
+  EXPECT_EQ(gm->strokes(), 0);
+  EXPECT_EQ(gm->ink(), 1);
+  EXPECT_FALSE(gm->physicsStarted());
+  Stroke(Steps({0.2f, 1.0f}, {0.25f, 0}, 8));
+  EXPECT_EQ(gm->strokes(), 1);
+  EXPECT_LT(gm->ink(), 1);
+  EXPECT_TRUE(gm->physicsStarted());
+}
+
 TEST_F(ControllerTest, NothingHappensWhileAnAdPanelIsShown) {
   for (int which = 0; which < 2; ++which) {
     SCOPED_TRACE(which == 0 ? "confirmation panel" : "ad panel");

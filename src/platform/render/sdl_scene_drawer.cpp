@@ -21,7 +21,8 @@ SdlSceneDrawer::SdlSceneDrawer(SDL_Renderer* renderer, const std::filesystem::pa
       batch_(renderer),
       sprites_(renderer, assets / "sprites"),
       texts_(renderer),
-      world_(batch_, sprites_),
+      liquids_(renderer, LiquidLooks::Load(assets / "sprites" / "liquids.json")),
+      world_(batch_, sprites_, liquids_),
       ui_(batch_, sprites_, texts_) {}
 
 void SdlSceneDrawer::Draw(Engine& engine, const ScreenView& view) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/render/sdl_batch.h"
+#include "platform/render/sdl_liquid_drawer.h"
 #include "platform/render/sdl_screen_view.h"
 #include "platform/render/sdl_sprite_cache.h"
 #include "platform/render/sdl_text_cache.h"
@@ -39,6 +40,7 @@ class SdlSceneDrawer {
   SdlBatch batch_;
   SdlSpriteCache sprites_;
   SdlTextCache texts_;
+  SdlLiquidDrawer liquids_;
   SdlWorldDrawer world_;
   SdlUiDrawer ui_;
 };

@@ -21,6 +21,7 @@ struct Item {
   int order;
   ItemKind kind;
   Component* component;
+  int liquid = -1;  // the liquid a drop belongs to
 };
 
 Rgba8 Tint(Color a, Color b) {
@@ -42,13 +43,8 @@ ScreenQuad Upright(const ScreenQuad& q, float k = 1) {
   return ScreenQuad::Rect(centre - half, centre + half);
 }
 
-bool HasHalo(const Item& item) {
-  return item.kind == ItemKind::Sprite && static_cast<SpriteRenderer*>(item.component)->halo;
-}
-
-// Under a run of haloed sprites of one sorting order: each once more, half again as large and
-// half see-through.
-constexpr float kHaloScale = 1.5f;
+// A drop's own radius as a share of its sprite's half width: the solid core of the drop art.
+constexpr float kDropCore = 0.75f;
 
 }  // namespace
 
@@ -93,18 +89,22 @@ void SdlWorldDrawer::Draw(Engine& engine, const ScreenView& view) {
     return ScreenQuad{toOut(c.topLeft), toOut(c.topRight), toOut(c.bottomRight),
                       toOut(c.bottomLeft)};
   };
+  liquids_.Begin(view.viewport);
+  for (Item& item : items) {
+    if (item.kind != ItemKind::Sprite) continue;
+    auto* r = static_cast<SpriteRenderer*>(item.component);
+    if (!r->liquid) continue;
+    ScreenQuad q = Upright(quadOf(*r));
+    Vec2 centre = (q.topLeft + q.bottomRight) * 0.5f;
+    item.liquid = liquids_.Add(r->sprite.name, ToRgba8(r->color), item.order, centre,
+                               q.width() * 0.5f * kDropCore);
+  }
   for (size_t i = 0; i < items.size(); ++i) {
     const Item& item = items[i];
-    bool runStarts =
-        HasHalo(item) && (i == 0 || !HasHalo(items[i - 1]) || items[i - 1].order != item.order);
-    for (size_t j = i;
-         runStarts && j < items.size() && HasHalo(items[j]) && items[j].order == item.order; ++j) {
-      auto* r = static_cast<SpriteRenderer*>(items[j].component);
-      ScreenQuad q = Upright(quadOf(*r), kHaloScale);
-      if (Outside(q, view.viewport)) continue;
-      DrawSprite(batch_, sprites_, SdlSpriteCache::Faded(r->sprite.name), q, ToRgba8(r->color));
-    }
-    if (item.kind == ItemKind::Sprite) {
+    if (item.liquid >= 0) {
+      batch_.Flush();
+      liquids_.Draw(item.liquid);
+    } else if (item.kind == ItemKind::Sprite) {
       auto* r = static_cast<SpriteRenderer*>(item.component);
       if (r->sprite.empty()) continue;
       ScreenQuad q = quadOf(*r);

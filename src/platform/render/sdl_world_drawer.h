@@ -1,9 +1,10 @@
 #pragma once
 // Draws the world as the main camera sees it: sprite renderers, line renderers
 // and celebration particles, by sorting order (ties in creation order). Runs of
-// the same sprite go to SDL as one batch, so a pour of hundreds of particles is
-// a single draw.
+// the same sprite go to SDL as one batch; liquid drops are merged into one
+// surface per look (SdlLiquidDrawer), drawn where its first drop comes.
 #include "platform/render/sdl_batch.h"
+#include "platform/render/sdl_liquid_drawer.h"
 #include "platform/render/sdl_screen_view.h"
 #include "platform/render/sdl_sprite_cache.h"
 
@@ -22,7 +23,8 @@ struct WorldToOutput {
 
 class SdlWorldDrawer {
  public:
-  SdlWorldDrawer(SdlBatch& batch, SdlSpriteCache& sprites) : batch_(batch), sprites_(sprites) {}
+  SdlWorldDrawer(SdlBatch& batch, SdlSpriteCache& sprites, SdlLiquidDrawer& liquids)
+      : batch_(batch), sprites_(sprites), liquids_(liquids) {}
 
   // Background and world inside the view; nothing but the background without a main camera.
   void Draw(Engine& engine, const ScreenView& view);
@@ -31,6 +33,7 @@ class SdlWorldDrawer {
  private:
   SdlBatch& batch_;
   SdlSpriteCache& sprites_;
+  SdlLiquidDrawer& liquids_;
   int items_ = 0;
 };
 

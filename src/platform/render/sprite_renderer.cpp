@@ -12,7 +12,7 @@ void SpriteRenderer::Describe(Describer<SpriteRenderer>& d) {
       .field("sortingOrder", &SpriteRenderer::sortingOrder)
       .field("flipX", &SpriteRenderer::flipX)
       .field("upright", &SpriteRenderer::upright)
-      .field("halo", &SpriteRenderer::halo);
+      .field("liquid", &SpriteRenderer::liquid);
 }
 
 SpriteRenderer::Corners SpriteRenderer::worldCorners() const {

@@ -24,9 +24,10 @@ class SpriteRenderer : public Component {
   // Drawn without the body's rotation: round things whose shine should stay where the light
   // is while they spin (upright quads are also what the software renderer copies fastest).
   bool upright = false;
-  // Drawn once more beneath, upright, larger and faded, so that neighbouring sprites of one sorting
-  // order flow into one body (a fluid) instead of reading as beads.
-  bool halo = false;
+  // A drop of a liquid: not drawn as itself but merged with the other drops of its sprite, tint and
+  // sorting order into one surface with a darker rim, so that a pour reads as one body of fluid
+  // instead of beads. The surface's colours are the sprite's entry in sprites/liquids.json.
+  bool liquid = false;
 
   // The four corners in world units, for drawing and tests: bottom-left,
   // bottom-right, top-right, top-left of the unflipped sprite.

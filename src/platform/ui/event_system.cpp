@@ -12,6 +12,10 @@ void EventSystem::SetSelectedGameObject(GameObject* go) {
   UiSystem::Get().SetSelected(go);
 }
 
+bool EventSystem::pressStartedOnUi() {
+  return UiSystem::Get().pressOnUi();
+}
+
 void EventSystem::Awake() {
   UiSystem::Get();
 }

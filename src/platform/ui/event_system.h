@@ -13,6 +13,9 @@ class EventSystem : public Component {
   // The selected UI object, or nullptr (also once it is destroyed).
   static GameObject* currentSelectedGameObject();
   static void SetSelectedGameObject(GameObject* go);
+  // The current (or last) press began on a shown UI element that takes pointer
+  // hits, control or not: what lies behind the UI must not take it.
+  static bool pressStartedOnUi();
 
   void Awake() override;
 };

@@ -76,7 +76,9 @@ UiElement* UiSystem::HitTest(Vec2 screen) {
 void UiSystem::BeforeUpdate() {
   const InputState& in = Engine::current().input();
   if (in.pressed) {
-    UiElement* control = Control(HitTest(in.position));
+    UiElement* hit = HitTest(in.position);
+    pressOnUi_ = hit != nullptr;
+    UiElement* control = Control(hit);
     pressed_ = nullptr;
     if (control && Interactable(control)) {
       selected_ = &control->gameObject();
@@ -118,6 +120,7 @@ void UiSystem::AfterFrame() {
 void UiSystem::BeforeSceneChange() {
   selected_ = nullptr;
   pressed_ = nullptr;
+  pressOnUi_ = false;
 }
 
 }  // namespace pourly

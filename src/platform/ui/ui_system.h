@@ -4,6 +4,9 @@
 //   then the last drawn first; the hit element (or the nearest Button, Slider or
 //   InputField above it) becomes the selection when it is interactable;
 //   a press on anything else clears the selection;
+// - a press that lands on any raycast target of a shown canvas (a panel, its
+//   shade, a switched-off button) belongs to the UI: pressOnUi() says so until
+//   the next press, so the world under it never sees the press or its drag;
 // - a release over the pressed button (still interactable) clicks it;
 // - while a pressed slider is held, the pointer's x sets its value;
 // - the selected input field takes this frame's typed text, and Enter submits it;
@@ -26,6 +29,8 @@ class UiSystem : public Subsystem {
 
   GameObject* selected() const { return selected_.get(); }
   void SetSelected(GameObject* go) { selected_ = go; }
+  // The current (or last) press began over the UI.
+  bool pressOnUi() const { return pressOnUi_; }
 
   // Every active, enabled element in draw order: canvases by sortOrder (ties in
   // creation order), each canvas's tree depth-first in child order. Nested
@@ -41,6 +46,7 @@ class UiSystem : public Subsystem {
  private:
   Ref<GameObject> selected_;
   Ref<GameObject> pressed_;  // what the current press landed on (a Button or Slider)
+  bool pressOnUi_ = false;
 };
 
 }  // namespace pourly

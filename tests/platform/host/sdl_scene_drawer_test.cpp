@@ -85,6 +85,36 @@ TEST_F(SceneDrawerTest, DrawsTheWorldWhereTheCameraSeesIt) {
   EXPECT_FALSE(Shows(World({2.4f, 1.0f}), 4, kNavy, 20)) << "open sky";
 }
 
+TEST_F(SceneDrawerTest, DropsMergeIntoOneSurfaceWithADarkerRimInTheirLiquidsColours) {
+  Draw();
+  canvas.display().SavePng(Pictures() / "liquids.png");
+  auto brightness = [](Pixel p) { return p.r + p.g + p.b; };
+  struct Case {
+    const char* what;
+    Vec2 centre;
+    Pixel fill;
+    int tolerance;
+  };
+  // Colours as sprites/liquids.json gives them; lava and gas sit behind the glass's pale pane.
+  for (const Case& c : {Case{"water", {-1.0f, 2.45f}, {47, 155, 234}, 40},
+                        Case{"lava", {0.9f, -2.5f}, {255, 107, 44}, 100},
+                        Case{"gas", {1.5f, -2.6f}, {184, 172, 214}, 60}}) {
+    SCOPED_TRACE(c.what);
+    const Vec2 centre = World(c.centre);
+    const Pixel middle = At(centre);
+    EXPECT_TRUE(middle.Near(c.fill, c.tolerance)) << middle.r << " " << middle.g << " " << middle.b;
+    int darkest = brightness(middle);
+    for (int dx = 1; dx < 14; ++dx)
+      darkest = std::min(darkest, brightness(At(centre + Vec2{float(dx), 0})));
+    EXPECT_LT(darkest, brightness(middle) - 60) << "a darker rim around the drop";
+    EXPECT_FALSE(At(centre + Vec2{16, 0}).Near(c.fill, c.tolerance)) << "and nothing beyond it";
+  }
+  // Between two drops of the falling stream: one body, not two beads.
+  const Pixel between = At(World({-0.96f, 2.325f}));
+  EXPECT_TRUE(between.Near({47, 155, 234}, 60))
+      << between.r << " " << between.g << " " << between.b;
+}
+
 TEST_F(SceneDrawerTest, DrawsTheUiWhereItsCanvasPutsIt) {
   Draw();
   EXPECT_TRUE(Shows(Ui("Pencil"), 20, kGold, 50)) << "the pencil";

@@ -181,5 +181,49 @@ TEST_F(PointerTest, TextLabelsLetPressesThroughUnlessAskedNotTo) {
   EXPECT_EQ(Counter().hits, 1);
 }
 
+TEST_F(PointerTest, APressOnAnyShownPanelBelongsToTheUiUntilTheNextPress) {
+  struct Case {
+    const char* what;
+    Vec2 press;
+    bool onUi;
+  };
+  // A panel, a caption, a switched-off button, a see-through picture, a hidden panel and a
+  // switched-off canvas.
+  const Case cases[] = {
+      {"the panel's picture", {-200, 0}, true},
+      {"a caption", {-400, -800}, false},
+      {"a button that cannot be used", {0, -350}, true},
+      {"a picture that lets presses through", {0, 600}, false},
+      {"a hidden panel", {0, -600}, false},
+      {"a switched-off canvas", {300, 800}, false},
+      {"nothing at all", {400, 400}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    engine(EngineOptions{});
+    Canvas* canvas = MakeCanvas();
+    Add<Image>(*canvas, "Panel", {0, 0}, {600, 400});
+    Add<Text>(*canvas, "Caption", {-400, -800}, {200, 80});
+    AddButton(*canvas, "Off", {0, -350}, {150, 100}, Counter())->interactable = false;
+    Add<Image>(*canvas, "Glow", {0, 600}, {600, 200})->blocksPointer = false;
+    Add<Image>(*canvas, "Hidden", {0, -600}, {600, 200})->gameObject().SetActive(false);
+    Canvas* off = MakeCanvas(3, "Off canvas");
+    Add<Image>(*off, "Unseen", {300, 800}, {200, 200});
+    off->SetEnabled(false);
+    Frame();
+    Press(Screen(c.press));
+    Frame();
+    EXPECT_EQ(EventSystem::pressStartedOnUi(), c.onUi);
+    Hold(Screen({400, 400}));  // dragged off the UI: still the UI's press
+    Frame();
+    Release(Screen({400, 400}));
+    Frame();
+    EXPECT_EQ(EventSystem::pressStartedOnUi(), c.onUi);
+    Press(Screen(c.onUi ? Vec2{400, 400} : Vec2{-200, 0}));  // the next press decides anew
+    Frame();
+    EXPECT_EQ(EventSystem::pressStartedOnUi(), !c.onUi);
+  }
+}
+
 }  // namespace
 }  // namespace pourly
