@@ -39,6 +39,16 @@ void PgPool::Give(std::unique_ptr<PgConnection> connection) {
   freed_.notify_one();
 }
 
+void PgPool::DropIdle() {
+  std::vector<std::unique_ptr<PgConnection>> dropped;
+  {
+    std::lock_guard lock(mutex_);
+    dropped.swap(idle_);
+    open_ -= dropped.size();
+  }
+  freed_.notify_all();
+}
+
 PgResult PgPool::Run(const char* name, const std::vector<std::string>& params) {
   for (int attempt = 0;; ++attempt) {
     auto connection = Take();
@@ -50,6 +60,9 @@ PgResult PgPool::Run(const char* name, const std::vector<std::string>& params) {
       const bool broken = !connection->healthy();
       Give(broken ? nullptr : std::move(connection));
       if (!broken || attempt > 0) throw;
+      // The idle ones went to the same server and most likely broke with it:
+      // the retry must not meet one of them.
+      DropIdle();
     }
   }
 }

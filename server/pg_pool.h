@@ -28,6 +28,8 @@ class PgPool {
   std::unique_ptr<PgConnection> Take();
   // Null: the connection was dropped and its place is free again.
   void Give(std::unique_ptr<PgConnection> connection);
+  // Closes every idle connection (outside the lock).
+  void DropIdle();
 
   const std::string url_;
   const std::size_t size_;

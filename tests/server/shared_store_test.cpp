@@ -9,14 +9,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/net/form_encoding.h"
+#include "server/backend_server.h"
 #include "server_fixture.h"
 #include "support/temp_dir.h"
 
@@ -157,6 +160,61 @@ TEST_F(SharedStoreTest, ServersStartingTogetherMakeTheTablesOnce) {
     EXPECT_EQ(Top(port), "[]");
   }
   EXPECT_EQ(testing::PostgresQuery(url_, "SELECT version FROM schema_version"), (Table{{"1"}}));
+}
+
+TEST_F(SharedStoreTest, ServersGetOverTheirConnectionsBeingCut) {
+  std::mutex mutex;
+  std::vector<std::string> log;
+  const auto logged = [&](const std::string& what) {
+    std::lock_guard lock(mutex);
+    return std::any_of(log.begin(), log.end(), [&](const std::string& line) {
+      return line.find(what) != std::string::npos;
+    });
+  };
+  std::vector<std::unique_ptr<BackendServer>> servers;
+  std::vector<int> ports;
+  for (int i = 0; i < 2; ++i) {
+    BackendServer::Options options;
+    options.port = 0;
+    options.dbPath = url_;
+    options.uploadLimit = {0, 1};
+    options.log = [&, i](const std::string& line) {
+      std::lock_guard lock(mutex);
+      if (i == 1) log.push_back(line);
+    };
+    servers.push_back(std::make_unique<BackendServer>(options));
+    ports.push_back(servers.back()->Start());
+  }
+  // Several uploads at once leave the first server several connections.
+  std::vector<std::thread> uploads;
+  for (int i = 0; i < 6; ++i) {
+    uploads.emplace_back([&, i] { EXPECT_EQ(Upload(ports[0], "P" + std::to_string(i), 2), 200); });
+  }
+  for (auto& t : uploads) t.join();
+  const std::string six = Top(ports[1]);
+
+  // As when the database restarts: every connection of both servers ends.
+  testing::PostgresQuery(url_,
+                         "SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+                         "WHERE application_name = 'pourly-server'");
+  ASSERT_EQ(Upload(ports[0], "Ann", 5), 200);
+  const std::string seven = R"([{"player":"Ann","score":5},)" + six.substr(1);
+  EXPECT_EQ(Top(ports[0]), seven);
+  EXPECT_LT(TimeUntilListed(ports[1], seven), std::chrono::seconds(5)) << Top(ports[1]);
+
+  // The second server says its notifications stopped, and then that they are back.
+  for (int i = 0; i < 500 && !logged("are back"); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_TRUE(logged("score notifications lost"));
+  ASSERT_TRUE(logged("score notifications from postgresql://postgres:***@127.0.0.1:"));
+  EXPECT_FALSE(logged(testing::PostgresCluster::Shared(nullptr)->password()));
+
+  // And they carry changes again.
+  ASSERT_EQ(Top(ports[1]), seven);
+  ASSERT_EQ(Upload(ports[0], "Ann", 9), 200);
+  const std::string raised = R"([{"player":"Ann","score":9},)" + six.substr(1);
+  EXPECT_LT(TimeUntilListed(ports[1], raised), std::chrono::seconds(5)) << Top(ports[1]);
 }
 
 // The program's exit status and standard error for `--db <db>`.
