@@ -79,7 +79,7 @@ void PgChangeListener::Loop() {
     if (PQconsumeInput(connection_->raw()) == 0 || !connection_->healthy()) {
       Log("pourly-server: score notifications lost: " +
           PgMessage(PQerrorMessage(connection_->raw()), url_) +
-          "; the list is read again every second until they are back");
+          "; until they return, the list is read again every second");
       connection_.reset();
       down = true;
       ++changes_;

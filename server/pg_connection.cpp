@@ -13,6 +13,9 @@ namespace {
 // A server that does not answer at all fails the start after this long
 // instead of the system's TCP timeout; a URL may set its own.
 constexpr const char* kConnectTimeoutSeconds = "10";
+// Set after connecting rather than as a startup option, which connection
+// poolers refuse.
+constexpr const char* kStatementTimeout = "SET statement_timeout = '10s'";
 
 std::vector<const char*> ParamPointers(const std::vector<std::string>& params) {
   std::vector<const char*> values;
@@ -69,6 +72,13 @@ PgConnection::PgConnection(const std::string& url) : url_(url), shownUrl_(MaskDa
   // Notices (such as "relation already exists, skipping") are not the log's business.
   PQsetNoticeProcessor(
       conn_, [](void*, const char*) {}, nullptr);
+  try {
+    // A statement stuck behind a lock must not hold a request thread for good.
+    ExecScript(kStatementTimeout);
+  } catch (...) {
+    PQfinish(conn_);
+    throw;
+  }
 }
 
 PgConnection::~PgConnection() {

@@ -46,6 +46,9 @@ constexpr int kSchemaVersion = 1;
 void MigratePostgres(PgConnection& connection) {
   connection.ExecScript("BEGIN");
   try {
+    // Waiting for another server's migration, or migrating a large table,
+    // may take longer than a request's statement.
+    connection.ExecScript("SET LOCAL statement_timeout = 0");
     connection.Exec(kSchemaLock);
     connection.ExecScript(kSchema);
     const PgResult found = connection.Exec("SELECT MAX(version) FROM schema_version");

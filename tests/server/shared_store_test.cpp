@@ -203,11 +203,13 @@ TEST_F(SharedStoreTest, ServersGetOverTheirConnectionsBeingCut) {
   EXPECT_LT(TimeUntilListed(ports[1], seven), std::chrono::seconds(5)) << Top(ports[1]);
 
   // The second server says its notifications stopped, and then that they are back.
-  for (int i = 0; i < 500 && !logged("are back"); ++i) {
+  const std::string back = "score notifications from postgresql://postgres:***@127.0.0.1:";
+  for (int i = 0; i < 500 && !logged(back); ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   EXPECT_TRUE(logged("score notifications lost"));
-  ASSERT_TRUE(logged("score notifications from postgresql://postgres:***@127.0.0.1:"));
+  ASSERT_TRUE(logged(back));
+  EXPECT_TRUE(logged(" are back"));
   EXPECT_FALSE(logged(testing::PostgresCluster::Shared(nullptr)->password()));
 
   // And they carry changes again.
