@@ -9,7 +9,7 @@
 
 #include "server/ad_routes.h"
 #include "server/ad_serving.h"
-#include "server/database.h"
+#include "server/backend_store.h"
 #include "server/http_replies.h"
 #include "server/routes.h"
 #include "server/score_board.h"
@@ -129,7 +129,7 @@ void BackendServer::Configure() {
 
 int BackendServer::Start() {
   if (http_) throw std::logic_error("backend server already started");
-  db_ = std::make_unique<Database>(options_.dbPath);
+  db_ = OpenBackendStore(options_.dbPath, options_.log);
   scores_ = std::make_unique<ScoreBoard>(*db_);
   ads_ = std::make_unique<AdServing>(options_.ads, options_.adsDir);
   uploadLimit_ = std::make_unique<UploadRateLimit>(options_.uploadLimit);

@@ -20,7 +20,7 @@ class Server;
 namespace pourly::server {
 
 class AdServing;
-class Database;
+class BackendStore;
 class ScoreBoard;
 struct ServerContext;
 
@@ -29,6 +29,7 @@ class BackendServer {
   struct Options {
     std::string host = "127.0.0.1";
     int port = 8029;  // 0: any free port
+    // A SQLite file, or a postgresql:// URL of a database several servers share.
     std::string dbPath = "pourly-server.db";
     // Base URL for links in answers (the ad tags). Unset: taken from the
     // request's Host header, or the listening address.
@@ -50,7 +51,8 @@ class BackendServer {
   BackendServer& operator=(const BackendServer&) = delete;
 
   // Opens the database, binds and starts serving; returns the bound port.
-  // Throws std::runtime_error when the database or the address is unusable.
+  // Throws std::runtime_error when the database or the address is unusable
+  // (StoreUnavailable when a PostgreSQL database cannot be reached).
   int Start();
 
   // Stops serving and waits for the listener; safe to call more than once.
@@ -67,7 +69,7 @@ class BackendServer {
                   const std::string& remote, const std::string& note = "") const;
 
   Options options_;
-  std::unique_ptr<Database> db_;
+  std::unique_ptr<BackendStore> db_;
   std::unique_ptr<ScoreBoard> scores_;
   std::unique_ptr<AdServing> ads_;
   std::unique_ptr<UploadRateLimit> uploadLimit_;

@@ -4,6 +4,8 @@
 
 #include <stdexcept>
 
+#include "server/score_migration.h"
+
 namespace pourly::server {
 namespace {
 
@@ -30,32 +32,6 @@ CREATE TABLE IF NOT EXISTS devices (
 )sql";
 
 constexpr int kSchemaVersion = 1;
-
-// From one row per upload to one row per name: the connection's address gets
-// a column (unknown, so empty, for older rows), and every row but each name's
-// best (the highest, the earliest of equals) moves to superseded_scores, so
-// nothing that was stored is lost.
-constexpr const char* kBestPerName = R"sql(
-ALTER TABLE scores ADD COLUMN remote_addr TEXT NOT NULL DEFAULT '';
-CREATE TABLE superseded_scores (
-  id INTEGER PRIMARY KEY,
-  video_game_id INTEGER NOT NULL,
-  player TEXT NOT NULL,
-  score INTEGER NOT NULL,
-  ip TEXT NOT NULL,
-  ua TEXT NOT NULL,
-  created_at TEXT NOT NULL,
-  remote_addr TEXT NOT NULL
-);
-INSERT INTO superseded_scores
-  SELECT id, video_game_id, player, score, ip, ua, created_at, remote_addr FROM (
-    SELECT *, ROW_NUMBER() OVER (PARTITION BY video_game_id, player ORDER BY score DESC, id)
-      AS place FROM scores)
-  WHERE place > 1;
-DELETE FROM scores WHERE id IN (SELECT id FROM superseded_scores);
-CREATE UNIQUE INDEX scores_player ON scores (video_game_id, player);
-PRAGMA user_version = 1;
-)sql";
 
 // A prepared statement that is finalised however the call ends.
 class Statement {
@@ -176,7 +152,7 @@ void Database::Migrate() {
                              std::to_string(version) + ")");
   }
   transaction.Run(kSchema);
-  if (version < 1) transaction.Run(kBestPerName);
+  if (version < 1) transaction.Run(BestPerNameSql("INTEGER", "PRAGMA user_version = 1;").c_str());
   transaction.Commit();
 }
 

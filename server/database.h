@@ -8,49 +8,25 @@
 #include <string>
 #include <vector>
 
+#include "server/backend_store.h"
+
 struct sqlite3;
 
 namespace pourly::server {
 
-struct ScoreRow {
-  std::string player;
-  std::int32_t score = 0;
-};
-
-struct NewScore {
-  std::int32_t gameId = 0;
-  std::string player;
-  std::int32_t score = 0;
-  std::string ip;
-  std::string ua;
-  // The address of the connection the upload came on; `ip` is only what the
-  // client says its address is.
-  std::string remoteAddr;
-};
-
-class Database {
+class Database : public BackendStore {
  public:
   // Opens (creating if needed) the file and its tables. Throws std::runtime_error.
   explicit Database(const std::string& path);
-  ~Database();
+  ~Database() override;
   Database(const Database&) = delete;
   Database& operator=(const Database&) = delete;
 
-  // Keeps one row per player name and game, holding the name's best: stores
-  // the score when the name has no score yet or a lower one. Returns whether
-  // anything changed.
-  bool SaveBest(const NewScore& score);
-
-  // Highest first; equal scores in submission order.
-  std::vector<ScoreRow> TopScores(std::int32_t gameId, int limit);
-
-  // One row per advertising id; a repeated registration updates it.
-  void RegisterDevice(const std::string& deviceId, const std::string& radioId);
-
-  // Number of registrations seen for an id (0 when unknown).
-  std::int64_t DeviceRegistrations(const std::string& deviceId);
-
-  std::int64_t ScoreCount(std::int32_t gameId);
+  bool SaveBest(const NewScore& score) override;
+  std::vector<ScoreRow> TopScores(std::int32_t gameId, int limit) override;
+  void RegisterDevice(const std::string& deviceId, const std::string& radioId) override;
+  std::int64_t DeviceRegistrations(const std::string& deviceId) override;
+  std::int64_t ScoreCount(std::int32_t gameId) override;
 
  private:
   void Exec(const char* sql);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "server/backend_server.h"
+#include "server/backend_store.h"
 #include "server/server_flags.h"
 
 namespace {
@@ -34,6 +35,10 @@ int main(int argc, char** argv) {
   BackendServer server(flags.options);
   try {
     server.Start();
+  } catch (const StoreUnavailable& e) {
+    // The database --db names is not there to be had: as wrong as a bad flag.
+    std::fprintf(stderr, "pourly-server: %s\n", e.what());
+    return 2;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "pourly-server: %s\n", e.what());
     return 1;

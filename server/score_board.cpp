@@ -16,18 +16,32 @@ std::string TopScoresJson(const std::vector<ScoreRow>& rows) {
 
 std::shared_ptr<const std::string> ScoreBoard::TopJson(std::int32_t gameId) {
   std::lock_guard lock(mutex_);
-  auto& cached = cache_[gameId];
-  if (!cached) {
-    cached =
+  const auto now = std::chrono::steady_clock::now();
+  // Taken before the read: a change heard of while the list is read leaves
+  // this answer stale, and the next request reads again.
+  const std::uint64_t outside = db_.OutsideChanges();
+  const auto lifetime = db_.TopListLifetime();
+  Cached& cached = cache_[gameId];
+  const bool current = cached.json && cached.outsideChanges == outside &&
+                       (!lifetime || now - cached.readAt < *lifetime);
+  if (!current) {
+    cached.json =
         std::make_shared<const std::string>(TopScoresJson(db_.TopScores(gameId, kTopScoreLimit)));
+    cached.outsideChanges = outside;
+    cached.readAt = now;
   }
-  return cached;
+  return cached.json;
 }
 
 bool ScoreBoard::Submit(const NewScore& score) {
-  std::lock_guard lock(mutex_);
+  // Stored outside the lock, so uploads on a shared store do not wait for
+  // each other; the drop comes after the store has the change and after any
+  // list read meanwhile was cached, so no list without it outlives it.
   const bool changed = db_.SaveBest(score);
-  if (changed) cache_.erase(score.gameId);
+  if (changed) {
+    std::lock_guard lock(mutex_);
+    cache_.erase(score.gameId);
+  }
   return changed;
 }
 

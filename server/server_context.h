@@ -1,11 +1,11 @@
 #pragma once
-// What the route handlers share: the database, the cached score list and the
+// What the route handlers share: the store, the cached score list and the
 // address under which this server can be reached.
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "server/database.h"
+#include "server/backend_store.h"
 #include "server/score_board.h"
 #include "server/upload_rate_limit.h"
 
@@ -14,7 +14,7 @@ namespace pourly::server {
 class AdServing;
 
 struct ServerContext {
-  Database& db;
+  BackendStore& db;
   ScoreBoard& scores;
   std::optional<std::string> publicBaseUrl;  // fixed base URL, when configured
   std::string listenAuthority;               // "127.0.0.1:8029", once bound

@@ -1,6 +1,9 @@
 #include "server/server_flags.h"
 
+#include <algorithm>
 #include <optional>
+
+#include "server/database_url.h"
 
 namespace pourly::server {
 namespace {
@@ -61,7 +64,19 @@ ServerFlags ParseServerFlags(const std::vector<std::string>& args) {
     } else if (name == "--upload-burst") {
       flags.options.uploadLimit.burst = ParseNumber(name, *value, 1, 100000);
     } else {
-      if (value->empty()) throw FlagError("--db needs a file name");
+      if (value->empty()) throw FlagError("--db needs a file name or a postgresql:// URL");
+      if (IsPostgresUrl(*value)) {
+        try {
+          CheckPostgresUrl(*value);
+        } catch (const std::invalid_argument& e) {
+          throw FlagError(std::string("--db: ") + e.what());
+        }
+      } else if (const auto scheme = value->find("://"); scheme != std::string::npos) {
+        // Some other scheme, or a misspelt one: not a file anybody means. Only
+        // the scheme is repeated, since the rest may hold a password.
+        throw FlagError("--db takes a file name or a postgresql:// URL, not a " +
+                        value->substr(0, std::min<std::size_t>(scheme, 20)) + ":// URL");
+      }
       flags.options.dbPath = *value;
     }
   }

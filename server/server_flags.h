@@ -18,13 +18,13 @@ struct ServerFlags {
   bool help = false;
 };
 
-// --host ADDR, --port N, --db FILE, --ads normal|empty|none, --ads-dir DIR,
+// --host ADDR, --port N, --db FILE|URL, --ads normal|empty|none, --ads-dir DIR,
 // --uploads-per-minute N, --upload-burst N (also as --flag=value), --help.
 // Throws FlagError with a one-line reason.
 ServerFlags ParseServerFlags(const std::vector<std::string>& args);
 
 inline constexpr const char* kServerUsage =
-    "usage: pourly-server [--host ADDR] [--port N] [--db FILE] [--ads normal|empty|none]\n"
+    "usage: pourly-server [--host ADDR] [--port N] [--db FILE|URL] [--ads normal|empty|none]\n"
     "                     [--ads-dir DIR] [--uploads-per-minute N] [--upload-burst N] [--help]";
 
 }  // namespace pourly::server

@@ -9,7 +9,7 @@
 namespace pourly::server {
 namespace {
 
-class GameDataRoutesTest : public ServerTest {
+class GameDataRoutesTest : public StoreServerTest {
  protected:
   std::string Fetch(const httplib::Headers& headers = {}) {
     const auto res = client_->Get("/video_games/production/29", headers);
@@ -20,7 +20,9 @@ class GameDataRoutesTest : public ServerTest {
   }
 };
 
-TEST_F(GameDataRoutesTest, BothTagListsReadBackThroughTheGamesOwnCuts) {
+POURLY_ON_EVERY_STORE(GameDataRoutesTest);
+
+TEST_P(GameDataRoutesTest, BothTagListsReadBackThroughTheGamesOwnCuts) {
   const std::string body = Fetch();
   const std::string base = "http://127.0.0.1:" + std::to_string(port_);
 
@@ -37,7 +39,7 @@ TEST_F(GameDataRoutesTest, BothTagListsReadBackThroughTheGamesOwnCuts) {
             base + "/vast/reward?ua={UA}&ip={IP}&cb={CB}&device_id={ADVERTISERID}");
 }
 
-TEST_F(GameDataRoutesTest, DocumentIsCompactJsonInTheExpectedLayout) {
+TEST_P(GameDataRoutesTest, DocumentIsCompactJsonInTheExpectedLayout) {
   const std::string body = Fetch();
   EXPECT_EQ(body.find_first_of(" \n"), std::string::npos);
   EXPECT_NE(body.find("http:\\/\\/"), std::string::npos) << "slashes are escaped";
@@ -49,7 +51,7 @@ TEST_F(GameDataRoutesTest, DocumentIsCompactJsonInTheExpectedLayout) {
   EXPECT_EQ(doc["game"][0]["id"], 29);
 }
 
-TEST_F(GameDataRoutesTest, TagsFollowTheHostTheClientUsed) {
+TEST_P(GameDataRoutesTest, TagsFollowTheHostTheClientUsed) {
   const auto regular = backend_text::ReadRegularTags(Fetch({{"Host", "backend.example:8443"}}));
   ASSERT_TRUE(regular.hasValue());
   EXPECT_EQ(
@@ -57,7 +59,7 @@ TEST_F(GameDataRoutesTest, TagsFollowTheHostTheClientUsed) {
       0u);
 }
 
-TEST_F(GameDataRoutesTest, AHostThatIsNotAPlainAuthorityIsIgnored) {
+TEST_P(GameDataRoutesTest, AHostThatIsNotAPlainAuthorityIsIgnored) {
   const std::string base = "http://127.0.0.1:" + std::to_string(port_) + "/vast/regular?";
   for (const char* host : {"evil.example/x?", "a\",\"tag\":\"http://evil", "a b", "h:port", ""}) {
     const auto regular = backend_text::ReadRegularTags(Fetch({{"Host", host}}));
@@ -67,14 +69,14 @@ TEST_F(GameDataRoutesTest, AHostThatIsNotAPlainAuthorityIsIgnored) {
   }
 }
 
-TEST_F(GameDataRoutesTest, ScoreMemberHoldsTheTopList) {
+TEST_P(GameDataRoutesTest, ScoreMemberHoldsTheTopList) {
   ASSERT_TRUE(
       PostForm("/video_games/score/save", "video_game_id=29&player=Ann&score=12&ip=&ua=android"));
   const auto doc = nlohmann::json::parse(Fetch());
   EXPECT_EQ(doc["score"], nlohmann::json::parse(R"([{"player":"Ann","score":12}])"));
 }
 
-TEST_F(GameDataRoutesTest, UnknownPathsAndGamesAre404) {
+TEST_P(GameDataRoutesTest, UnknownPathsAndGamesAre404) {
   struct Case {
     const char* method;
     const char* path;

@@ -11,18 +11,20 @@
 namespace pourly::server {
 namespace {
 
-class IdentityRoutesTest : public ServerTest {
+class IdentityRoutesTest : public StoreServerTest {
  protected:
   httplib::Result Register(const std::string& deviceId) {
     return PostForm("/store-device-id",
                     EncodeForm({{"radio_id", "9999"}, {"device_id", deviceId}}));
   }
   std::int64_t Registrations(const std::string& deviceId) {
-    return Database(dbPath_).DeviceRegistrations(deviceId);
+    return OpenStore()->DeviceRegistrations(deviceId);
   }
 };
 
-TEST_F(IdentityRoutesTest, IpAnswerIsCompactAndCutsToTheCallersAddress) {
+POURLY_ON_EVERY_STORE(IdentityRoutesTest);
+
+TEST_P(IdentityRoutesTest, IpAnswerIsCompactAndCutsToTheCallersAddress) {
   const auto res = client_->Get("/ipAddress");
   ASSERT_TRUE(res);
   EXPECT_EQ(res->status, 200);
@@ -30,7 +32,7 @@ TEST_F(IdentityRoutesTest, IpAnswerIsCompactAndCutsToTheCallersAddress) {
   EXPECT_EQ(backend_text::CutIpLookupAnswer(res->body), "127.0.0.1");
 }
 
-TEST_F(IdentityRoutesTest, RegistrationStoresOneRowPerIdAndAnswersTheAddress) {
+TEST_P(IdentityRoutesTest, RegistrationStoresOneRowPerIdAndAnswersTheAddress) {
   const std::string id = "38400000-8cf0-11bd-b23e-10b96e40000d";
   const auto first = Register(id);
   ASSERT_TRUE(first);
@@ -43,7 +45,7 @@ TEST_F(IdentityRoutesTest, RegistrationStoresOneRowPerIdAndAnswersTheAddress) {
   EXPECT_EQ(Registrations(id), 2);
 }
 
-TEST_F(IdentityRoutesTest, EmptyIdStillLearnsTheAddressButStoresNothing) {
+TEST_P(IdentityRoutesTest, EmptyIdStillLearnsTheAddressButStoresNothing) {
   const auto res = Register("");
   ASSERT_TRUE(res);
   EXPECT_EQ(res->status, 200);
@@ -51,7 +53,7 @@ TEST_F(IdentityRoutesTest, EmptyIdStillLearnsTheAddressButStoresNothing) {
   EXPECT_EQ(Registrations(""), 0);
 }
 
-TEST_F(IdentityRoutesTest, QuotesInAnIdAreStoredAsText) {
+TEST_P(IdentityRoutesTest, QuotesInAnIdAreStoredAsText) {
   const std::string id = "x'); DROP TABLE devices;--";
   ASSERT_TRUE(Register(id));
   EXPECT_EQ(Registrations(id), 1);
@@ -59,7 +61,7 @@ TEST_F(IdentityRoutesTest, QuotesInAnIdAreStoredAsText) {
   EXPECT_EQ(Registrations("plain"), 1);
 }
 
-TEST_F(IdentityRoutesTest, BadRegistrationsAre400) {
+TEST_P(IdentityRoutesTest, BadRegistrationsAre400) {
   const std::string cases[] = {
       "radio_id=9999",  // no device_id
       "device_id=abc",  // no radio_id
@@ -73,7 +75,7 @@ TEST_F(IdentityRoutesTest, BadRegistrationsAre400) {
   }
 }
 
-TEST_F(IdentityRoutesTest, LogHasOneLinePerRequestAndNoIdentifiers) {
+TEST_P(IdentityRoutesTest, LogHasOneLinePerRequestAndNoIdentifiers) {
   const std::string id = "38400000-8cf0-11bd-b23e-10b96e40000d";
   ASSERT_TRUE(Register(id));
   ASSERT_TRUE(client_->Get("/ipAddress"));

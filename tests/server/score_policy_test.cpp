@@ -2,7 +2,6 @@
 // caller address, the stored connection address and the move of older
 // database files to one row per name.
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <chrono>
 #include <string>
@@ -16,29 +15,6 @@
 
 namespace pourly::server {
 namespace {
-
-using Table = std::vector<std::vector<std::string>>;
-
-// Runs SQL on a database file outside the server; rows of text ("" for NULL).
-Table Sql(const std::string& path, const std::string& sql) {
-  sqlite3* db = nullptr;
-  EXPECT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-  Table rows;
-  char* error = nullptr;
-  const int rc = sqlite3_exec(
-      db, sql.c_str(),
-      [](void* out, int n, char** values, char**) {
-        auto& table = *static_cast<Table*>(out);
-        table.emplace_back();
-        for (int i = 0; i < n; ++i) table.back().emplace_back(values[i] ? values[i] : "");
-        return 0;
-      },
-      &rows, &error);
-  EXPECT_EQ(rc, SQLITE_OK) << (error ? error : "") << " in " << sql;
-  sqlite3_free(error);
-  sqlite3_close(db);
-  return rows;
-}
 
 std::string UploadForm(const std::string& player, const std::string& score,
                        const std::string& ip = "203.0.113.7") {
@@ -111,17 +87,33 @@ TEST(UploadRateLimitTest, DefaultsLetAPlayerWinLevelsInARow) {
   }
 }
 
-class ScorePolicyTest : public ServerTest {
+class ScorePolicyTest : public StoreServerTest {
  protected:
   int Post(httplib::Client& client, const std::string& body) {
     const auto res =
         client.Post("/video_games/score/save", body, "application/x-www-form-urlencoded");
     return res ? res->status : -1;
   }
-  std::int64_t Stored() { return Database(dbPath_).ScoreCount(29); }
+  std::int64_t Stored() { return OpenStore()->ScoreCount(29); }
+
+  // A store of the same kind as the server's, with `sql` run on it before
+  // any server opened it.
+  std::string UnopenedStore(const std::string& sql) {
+    if (store() == StoreKind::Sqlite) {
+      const std::string file = (dir_ / "unopened.db").string();
+      SqliteQuery(file, sql);
+      return file;
+    }
+    std::string url;
+    NewStore(StoreKind::Postgres, dir_, &url);
+    testing::PostgresQuery(url, sql);
+    return url;
+  }
 };
 
-TEST_F(ScorePolicyTest, UploadsBeyondTheLimitAre429AndStoreNothing) {
+POURLY_ON_EVERY_STORE(ScorePolicyTest);
+
+TEST_P(ScorePolicyTest, UploadsBeyondTheLimitAre429AndStoreNothing) {
   uploadLimit_ = {1, 2};
   RestartServer();
   ASSERT_EQ(Post(*client_, UploadForm("Ann", "5")), 200);
@@ -142,36 +134,36 @@ TEST_F(ScorePolicyTest, UploadsBeyondTheLimitAre429AndStoreNothing) {
   other.set_interface("127.0.0.2");
   EXPECT_EQ(Post(other, UploadForm("Cy", "7")), 200);
   EXPECT_EQ(Stored(), 3);
-  EXPECT_EQ(Sql(dbPath_, "SELECT remote_addr FROM scores WHERE player = 'Cy'"),
-            (Table{{"127.0.0.2"}}));
+  EXPECT_EQ(Sql("SELECT remote_addr FROM scores WHERE player = 'Cy'"), (Table{{"127.0.0.2"}}));
 }
 
-TEST_F(ScorePolicyTest, StoresTheConnectionsAddressBesideTheClaimedOne) {
+TEST_P(ScorePolicyTest, StoresTheConnectionsAddressBesideTheClaimedOne) {
   ASSERT_EQ(Post(*client_, UploadForm("Ann", "5", "203.0.113.7")), 200);
   ASSERT_EQ(Post(*client_, UploadForm("Bo", "5", "")), 200);
-  EXPECT_EQ(Sql(dbPath_, "SELECT player, ip, remote_addr FROM scores ORDER BY id"),
+  EXPECT_EQ(Sql("SELECT player, ip, remote_addr FROM scores ORDER BY id"),
             (Table{{"Ann", "203.0.113.7", "127.0.0.1"}, {"Bo", "", "127.0.0.1"}}));
 }
 
-TEST_F(ScorePolicyTest, AnOlderFileKeepsEachNamesBestAndSetsTheRestAside) {
+TEST_P(ScorePolicyTest, AnOlderFileKeepsEachNamesBestAndSetsTheRestAside) {
   // The file as servers that stored every upload left it.
-  const std::string old = (dir_ / "old.db").string();
-  Sql(old, R"sql(
+  // Ids and times as each store writes them.
+  const bool sqlite = store() == StoreKind::Sqlite;
+  std::string sql = R"sql(
 CREATE TABLE scores (
-  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  id $ID,
   video_game_id INTEGER NOT NULL,
   player TEXT NOT NULL,
   score INTEGER NOT NULL,
   ip TEXT NOT NULL,
   ua TEXT NOT NULL,
-  created_at TEXT NOT NULL DEFAULT (strftime('%Y-%m-%dT%H:%M:%fZ', 'now'))
+  created_at TEXT NOT NULL DEFAULT $NOW
 );
 CREATE INDEX scores_top ON scores (video_game_id, score DESC, id);
 CREATE TABLE devices (
   device_id TEXT PRIMARY KEY,
   radio_id TEXT NOT NULL,
-  first_seen TEXT NOT NULL DEFAULT (strftime('%Y-%m-%dT%H:%M:%fZ', 'now')),
-  last_seen TEXT NOT NULL DEFAULT (strftime('%Y-%m-%dT%H:%M:%fZ', 'now')),
+  first_seen TEXT NOT NULL DEFAULT $NOW,
+  last_seen TEXT NOT NULL DEFAULT $NOW,
   registrations INTEGER NOT NULL DEFAULT 1
 );
 INSERT INTO scores (video_game_id, player, score, ip, ua) VALUES
@@ -179,20 +171,29 @@ INSERT INTO scores (video_game_id, player, score, ip, ua) VALUES
   (29, 'Ann', 9, '1.1.1.2', 'android'), (29, 'Ann', 9, '1.1.1.3', 'android'),
   (29, 'Bo', 3, '2.2.2.3', 'android'), (29, 'Cy', 4, '3.3.3.3', 'android');
 INSERT INTO devices (device_id, radio_id) VALUES ('dev-1', '');
-)sql");
+)sql";
+  const auto put = [&sql](const std::string& token, const std::string& text) {
+    for (auto at = sql.find(token); at != std::string::npos; at = sql.find(token)) {
+      sql.replace(at, token.size(), text);
+    }
+  };
+  put("$ID", sqlite ? "INTEGER PRIMARY KEY AUTOINCREMENT" : "BIGSERIAL PRIMARY KEY");
+  put("$NOW", sqlite ? "(strftime('%Y-%m-%dT%H:%M:%fZ', 'now'))"
+                     : R"((to_char(now() AT TIME ZONE 'UTC', 'YYYY-MM-DD"T"HH24:MI:SS.MS"Z"')))");
+  const std::string old = UnopenedStore(sql);
   dbPath_ = old;
   RestartServer();
 
   // Bo reached 9 before Ann did; Ann's first 9 is her best.
-  EXPECT_EQ(Sql(old, "SELECT id, player, score, ip, remote_addr FROM scores ORDER BY id"),
+  EXPECT_EQ(Sql("SELECT id, player, score, ip, remote_addr FROM scores ORDER BY id"),
             (Table{{"2", "Bo", "9", "2.2.2.2", ""},
                    {"3", "Ann", "9", "1.1.1.2", ""},
                    {"6", "Cy", "4", "3.3.3.3", ""}}));
-  EXPECT_EQ(Sql(old, "SELECT id, player, score, ip FROM superseded_scores ORDER BY id"),
+  EXPECT_EQ(Sql("SELECT id, player, score, ip FROM superseded_scores ORDER BY id"),
             (Table{{"1", "Ann", "5", "1.1.1.1"},
                    {"4", "Ann", "9", "1.1.1.3"},
                    {"5", "Bo", "3", "2.2.2.3"}}));
-  EXPECT_EQ(Sql(old, "SELECT registrations FROM devices"), (Table{{"1"}}));
+  EXPECT_EQ(Sql("SELECT registrations FROM devices"), (Table{{"1"}}));
 
   // The migrated file takes uploads by the new rules, and a second start
   // leaves it as it is.
@@ -203,14 +204,18 @@ INSERT INTO devices (device_id, radio_id) VALUES ('dev-1', '');
   ASSERT_TRUE(top);
   EXPECT_EQ(top->body,
             R"([{"player":"Cy","score":10},{"player":"Bo","score":9},{"player":"Ann","score":9}])");
-  EXPECT_EQ(Sql(old, "SELECT COUNT(*) FROM superseded_scores"), (Table{{"3"}}));
+  EXPECT_EQ(Sql("SELECT COUNT(*) FROM superseded_scores"), (Table{{"3"}}));
 }
 
-TEST_F(ScorePolicyTest, AFileFromANewerServerIsNotTouched) {
-  const std::string newer = (dir_ / "newer.db").string();
-  Sql(newer, "PRAGMA user_version = 2");
-  EXPECT_THROW(Database{newer}, std::runtime_error);
-  EXPECT_EQ(Sql(newer, "SELECT name FROM sqlite_master"), Table{});
+TEST_P(ScorePolicyTest, AFileFromANewerServerIsNotTouched) {
+  const bool sqlite = store() == StoreKind::Sqlite;
+  dbPath_ = UnopenedStore(sqlite ? "PRAGMA user_version = 2"
+                                 : "CREATE TABLE schema_version (version INTEGER NOT NULL);"
+                                   "INSERT INTO schema_version VALUES (2)");
+  EXPECT_THROW(OpenStore(), std::runtime_error);
+  EXPECT_EQ(Sql(sqlite ? "SELECT name FROM sqlite_master"
+                       : "SELECT tablename FROM pg_tables WHERE schemaname = 'public'"),
+            sqlite ? Table{} : Table{{"schema_version"}});
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ Fields Upload(const std::string& player, const std::string& score) {
           {"ua", "android"}};
 }
 
-class ScoreRoutesTest : public ServerTest {
+class ScoreRoutesTest : public StoreServerTest {
  protected:
   int Submit(const Fields& fields) {
     const auto res = PostForm("/video_games/score/save", EncodeForm(fields));
@@ -47,10 +47,12 @@ class ScoreRoutesTest : public ServerTest {
     return rows;
   }
 
-  std::int64_t Stored() { return Database(dbPath_).ScoreCount(29); }
+  std::int64_t Stored() { return OpenStore()->ScoreCount(29); }
 };
 
-TEST_F(ScoreRoutesTest, EmptyListIsBrackets) {
+POURLY_ON_EVERY_STORE(ScoreRoutesTest);
+
+TEST_P(ScoreRoutesTest, EmptyListIsBrackets) {
   const auto res = client_->Get("/video_games/topscore/29");
   ASSERT_TRUE(res);
   EXPECT_EQ(res->status, 200);
@@ -58,7 +60,7 @@ TEST_F(ScoreRoutesTest, EmptyListIsBrackets) {
   EXPECT_EQ(res->get_header_value("Content-Type"), "application/json");
 }
 
-TEST_F(ScoreRoutesTest, UploadAnswersWithAConfirmationAndTheListShowsIt) {
+TEST_P(ScoreRoutesTest, UploadAnswersWithAConfirmationAndTheListShowsIt) {
   const auto res = PostForm("/video_games/score/save", EncodeForm(Upload("Ann Lee", "12")));
   ASSERT_TRUE(res);
   EXPECT_EQ(res->status, 200);
@@ -66,7 +68,7 @@ TEST_F(ScoreRoutesTest, UploadAnswersWithAConfirmationAndTheListShowsIt) {
   EXPECT_EQ(Top(), (Rows{{"Ann Lee", 12}}));
 }
 
-TEST_F(ScoreRoutesTest, TopTwentyHighestFirstTiesInSubmissionOrder) {
+TEST_P(ScoreRoutesTest, TopTwentyHighestFirstTiesInSubmissionOrder) {
   ASSERT_EQ(Submit(Upload("First", "7")), 200);
   for (int i = 0; i < 24; ++i)
     ASSERT_EQ(Submit(Upload("P" + std::to_string(i), std::to_string(i + 2))), 200);
@@ -83,7 +85,7 @@ TEST_F(ScoreRoutesTest, TopTwentyHighestFirstTiesInSubmissionOrder) {
   EXPECT_EQ(Stored(), 26);
 }
 
-TEST_F(ScoreRoutesTest, EachNameKeepsItsBestAndTheListRefreshes) {
+TEST_P(ScoreRoutesTest, EachNameKeepsItsBestAndTheListRefreshes) {
   struct Step {
     std::string player;
     std::string score;
@@ -112,7 +114,7 @@ TEST_F(ScoreRoutesTest, EachNameKeepsItsBestAndTheListRefreshes) {
   EXPECT_EQ(Top(), (Rows{{"Bo", 10}, {"Ann", 9}, {"ann", 2}}));
 }
 
-TEST_F(ScoreRoutesTest, ScoresOutsideTheGamesProgressAreRefused) {
+TEST_P(ScoreRoutesTest, ScoresOutsideTheGamesProgressAreRefused) {
   // Progress runs from 2 (the first level won) to 31 (all 30 won).
   struct Case {
     const char* score;
@@ -138,13 +140,13 @@ TEST_F(ScoreRoutesTest, ScoresOutsideTheGamesProgressAreRefused) {
   EXPECT_EQ(Stored(), saved);
 }
 
-TEST_F(ScoreRoutesTest, ScoresSurviveARestart) {
+TEST_P(ScoreRoutesTest, ScoresSurviveARestart) {
   ASSERT_EQ(Submit(Upload("Ann", "3")), 200);
   RestartServer();
   EXPECT_EQ(Top(), (Rows{{"Ann", 3}}));
 }
 
-TEST_F(ScoreRoutesTest, AcceptsTheEdgesOfEachField) {
+TEST_P(ScoreRoutesTest, AcceptsTheEdgesOfEachField) {
   Fields noIp = Upload("Bo", "3");
   noIp[3].second = "";  // the game has not learned its address yet
   // The address the game learns from the registry keeps a closing quote.
@@ -160,7 +162,7 @@ TEST_F(ScoreRoutesTest, AcceptsTheEdgesOfEachField) {
   EXPECT_EQ(Stored(), 6);
 }
 
-TEST_F(ScoreRoutesTest, RejectsBadFieldsWithAReasonAndStoresNothing) {
+TEST_P(ScoreRoutesTest, RejectsBadFieldsWithAReasonAndStoresNothing) {
   struct Case {
     std::string body;
     std::string reason;  // part of the answer text
@@ -214,7 +216,33 @@ TEST_F(ScoreRoutesTest, RejectsBadFieldsWithAReasonAndStoresNothing) {
   EXPECT_EQ(Top(), Rows{});
 }
 
-TEST_F(ScoreRoutesTest, FieldsInTheQueryStringDoNotCount) {
+TEST_P(ScoreRoutesTest, SqlLookingValuesAreStoredAsText) {
+  // Names may hold only letters, digits and spaces, but that still spells SQL;
+  // ip and ua take any printable text.
+  struct Case {
+    std::string player;
+    std::string ip;
+    std::string ua;
+  };
+  const Case cases[] = {
+      {"DROP TABLE scores", "1' OR '1'='1", "'); DROP TABLE scores;--"},
+      {"1 OR 1", "$1", "\\'; SELECT pg_sleep(5);--"},
+      {"SELECT  FROM devices", "127.0.0.1\"", "' || (SELECT version()) || '"},
+  };
+  int score = 2;
+  for (const Case& c : cases) {
+    Fields f = Upload(c.player, std::to_string(score++));
+    f[3].second = c.ip;
+    f[4].second = c.ua;
+    ASSERT_EQ(Submit(f), 200) << c.player;
+  }
+  EXPECT_EQ(Top(), (Rows{{"SELECT  FROM devices", 4}, {"1 OR 1", 3}, {"DROP TABLE scores", 2}}));
+  Table stored;
+  for (const Case& c : cases) stored.push_back({c.player, c.ip, c.ua});
+  EXPECT_EQ(Sql("SELECT player, ip, ua FROM scores ORDER BY score"), stored);
+}
+
+TEST_P(ScoreRoutesTest, FieldsInTheQueryStringDoNotCount) {
   const auto res =
       client_->Post("/video_games/score/save?video_game_id=29&player=Ann&score=2&ip=&ua=android",
                     "", "application/x-www-form-urlencoded");
@@ -222,7 +250,7 @@ TEST_F(ScoreRoutesTest, FieldsInTheQueryStringDoNotCount) {
   EXPECT_EQ(res->status, 400);
 }
 
-TEST_F(ScoreRoutesTest, RequiresAFormBody) {
+TEST_P(ScoreRoutesTest, RequiresAFormBody) {
   const auto res =
       client_->Post("/video_games/score/save", EncodeForm(Upload("Ann", "2")), "application/json");
   ASSERT_TRUE(res);
@@ -230,7 +258,7 @@ TEST_F(ScoreRoutesTest, RequiresAFormBody) {
   EXPECT_EQ(Stored(), 0);
 }
 
-TEST_F(ScoreRoutesTest, ConcurrentUploadsAndReadsAllLand) {
+TEST_P(ScoreRoutesTest, ConcurrentUploadsAndReadsAllLand) {
   constexpr int kThreads = 8;
   constexpr int kEach = 20;
   std::vector<std::thread> threads;

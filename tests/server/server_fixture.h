@@ -1,8 +1,11 @@
 #pragma once
-// A BackendServer on a free loopback port with its own database file, and a
-// client talking to it over real HTTP.
+// A BackendServer on a free loopback port with its own store, and a client
+// talking to it over real HTTP. ServerTest uses a SQLite file; StoreServerTest
+// runs each test on every store (a SQLite file and a fresh database of the
+// test process's PostgreSQL cluster).
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <sqlite3.h>
 
 #include <filesystem>
 #include <memory>
@@ -12,22 +15,73 @@
 #include <vector>
 
 #include "server/backend_server.h"
-#include "server/database.h"
+#include "server/backend_store.h"
+#include "support/postgres_cluster.h"
 
 namespace pourly::server {
 
-class ServerTest : public ::testing::Test {
+enum class StoreKind { Sqlite, Postgres };
+
+inline std::string StoreName(const ::testing::TestParamInfo<StoreKind>& info) {
+  return info.param == StoreKind::Sqlite ? "SQLite" : "PostgreSQL";
+}
+
+// Rows of text ("" for NULL).
+using Table = std::vector<std::vector<std::string>>;
+
+// Runs SQL on a SQLite file outside the server.
+inline Table SqliteQuery(const std::string& path, const std::string& sql) {
+  sqlite3* db = nullptr;
+  EXPECT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  Table rows;
+  char* error = nullptr;
+  const int rc = sqlite3_exec(
+      db, sql.c_str(),
+      [](void* out, int n, char** values, char**) {
+        auto& table = *static_cast<Table*>(out);
+        table.emplace_back();
+        for (int i = 0; i < n; ++i) table.back().emplace_back(values[i] ? values[i] : "");
+        return 0;
+      },
+      &rows, &error);
+  EXPECT_EQ(rc, SQLITE_OK) << (error ? error : "") << " in " << sql;
+  sqlite3_free(error);
+  sqlite3_close(db);
+  return rows;
+}
+
+// A SQLite file name, or the URL of a new database on the process's
+// PostgreSQL cluster. Skips the test when the cluster cannot be started here,
+// and fails it in CI, where it must; `db` stays empty then.
+inline void NewStore(StoreKind kind, const std::filesystem::path& dir, std::string* db) {
+  if (kind == StoreKind::Sqlite) {
+    *db = (dir / "backend.db").string();
+    return;
+  }
+  std::string why;
+  testing::PostgresCluster* cluster = testing::PostgresCluster::Shared(&why);
+  if (!cluster && testing::InCi()) FAIL() << "the PostgreSQL cluster did not start: " << why;
+  if (!cluster) GTEST_SKIP() << "PostgreSQL not tested: no cluster could be started here: " << why;
+  *db = cluster->NewDatabase();
+}
+
+template <class Base>
+class BasicServerTest : public Base {
  protected:
+  virtual StoreKind store() const = 0;
+
   void SetUp() override {
     std::random_device seed;
     dir_ = std::filesystem::temp_directory_path() /
            ("pourly-server-test-" + std::to_string(seed()) + std::to_string(seed()));
     std::filesystem::create_directories(dir_);
-    dbPath_ = (dir_ / "backend.db").string();
+    NewStore(store(), dir_, &dbPath_);
+    if (dbPath_.empty()) return;
     StartServer();
   }
 
   void TearDown() override {
+    client_.reset();
     server_.reset();
     std::error_code ignored;
     std::filesystem::remove_all(dir_, ignored);
@@ -64,8 +118,19 @@ class ServerTest : public ::testing::Test {
     return log_;
   }
 
+  // The store the server uses, opened beside it.
+  std::unique_ptr<BackendStore> OpenStore() {
+    return OpenBackendStore(dbPath_, [](const std::string&) {});
+  }
+
+  // SQL on the store the server uses.
+  Table Sql(const std::string& sql) {
+    if (store() == StoreKind::Sqlite) return SqliteQuery(dbPath_, sql);
+    return testing::PostgresQuery(dbPath_, sql);
+  }
+
   std::filesystem::path dir_;
-  std::string dbPath_;
+  std::string dbPath_;  // a SQLite file or a PostgreSQL URL
   std::unique_ptr<BackendServer> server_;
   std::unique_ptr<httplib::Client> client_;
   int port_ = 0;
@@ -77,5 +142,22 @@ class ServerTest : public ::testing::Test {
   std::mutex logMutex_;
   std::vector<std::string> log_;
 };
+
+class ServerTest : public BasicServerTest<::testing::Test> {
+ protected:
+  StoreKind store() const override { return StoreKind::Sqlite; }
+};
+
+class StoreServerTest : public BasicServerTest<::testing::TestWithParam<StoreKind>> {
+ protected:
+  StoreKind store() const override { return GetParam(); }
+};
+
+// Runs a StoreServerTest suite on both stores.
+#define POURLY_ON_EVERY_STORE(Suite)                                                 \
+  INSTANTIATE_TEST_SUITE_P(Stores, Suite,                                            \
+                           ::testing::Values(::pourly::server::StoreKind::Sqlite,    \
+                                             ::pourly::server::StoreKind::Postgres), \
+                           ::pourly::server::StoreName)
 
 }  // namespace pourly::server

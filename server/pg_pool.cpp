@@ -1,0 +1,70 @@
+#include "server/pg_pool.h"
+
+namespace pourly::server {
+
+PgPool::PgPool(std::string url, std::size_t size, std::function<void(PgConnection&)> setUp)
+    : url_(std::move(url)), size_(size), setUp_(std::move(setUp)) {}
+
+std::unique_ptr<PgConnection> PgPool::Take() {
+  {
+    std::unique_lock lock(mutex_);
+    freed_.wait(lock, [this] { return !idle_.empty() || open_ < size_; });
+    if (!idle_.empty()) {
+      auto connection = std::move(idle_.back());
+      idle_.pop_back();
+      return connection;
+    }
+    ++open_;
+  }
+  // Connecting takes a round trip or more: not under the lock.
+  try {
+    auto connection = std::make_unique<PgConnection>(url_);
+    setUp_(*connection);
+    return connection;
+  } catch (...) {
+    Give(nullptr);
+    throw;
+  }
+}
+
+void PgPool::Give(std::unique_ptr<PgConnection> connection) {
+  {
+    std::lock_guard lock(mutex_);
+    if (connection) {
+      idle_.push_back(std::move(connection));
+    } else {
+      --open_;
+    }
+  }
+  freed_.notify_one();
+}
+
+void PgPool::DropIdle() {
+  std::vector<std::unique_ptr<PgConnection>> dropped;
+  {
+    std::lock_guard lock(mutex_);
+    dropped.swap(idle_);
+    open_ -= dropped.size();
+  }
+  freed_.notify_all();
+}
+
+PgResult PgPool::Run(const char* name, const std::vector<std::string>& params) {
+  for (int attempt = 0;; ++attempt) {
+    auto connection = Take();
+    try {
+      PgResult result = connection->Run(name, params);
+      Give(std::move(connection));
+      return result;
+    } catch (...) {
+      const bool broken = !connection->healthy();
+      Give(broken ? nullptr : std::move(connection));
+      if (!broken || attempt > 0) throw;
+      // The idle ones went to the same server and most likely broke with it:
+      // the retry must not meet one of them.
+      DropIdle();
+    }
+  }
+}
+
+}  // namespace pourly::server

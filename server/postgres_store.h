@@ -1,0 +1,44 @@
+#pragma once
+// The scores and devices in a PostgreSQL database that several pourly-server
+// processes may share. A small pool of connections serves the request
+// threads; a listening connection learns of the changes that the other
+// servers make (each change announces itself on a channel when it commits).
+#include <memory>
+#include <string>
+
+#include "server/backend_store.h"
+#include "server/pg_change_listener.h"
+#include "server/pg_pool.h"
+
+namespace pourly::server {
+
+class PostgresStore : public BackendStore {
+ public:
+  // Connections each server keeps at most: a few per core are plenty for
+  // statements of a millisecond, and PostgreSQL's default of 100 connections
+  // then holds a dozen servers.
+  static constexpr std::size_t kConnections = 8;
+
+  // Connects, creates and migrates the tables, starts listening. Throws
+  // std::invalid_argument for a URL libpq cannot read, StoreUnavailable when
+  // the database cannot be reached.
+  PostgresStore(const std::string& url, StoreLog log);
+
+  bool SaveBest(const NewScore& score) override;
+  std::vector<ScoreRow> TopScores(std::int32_t gameId, int limit) override;
+  void RegisterDevice(const std::string& deviceId, const std::string& radioId) override;
+  std::int64_t DeviceRegistrations(const std::string& deviceId) override;
+  std::int64_t ScoreCount(std::int32_t gameId) override;
+
+  std::uint64_t OutsideChanges() const override { return listener_->changes(); }
+  // A bound for when a notification is lost on its way.
+  std::optional<std::chrono::steady_clock::duration> TopListLifetime() const override {
+    return std::chrono::seconds(1);
+  }
+
+ private:
+  PgPool pool_;
+  std::unique_ptr<PgChangeListener> listener_;
+};
+
+}  // namespace pourly::server
