@@ -212,6 +212,8 @@ Figures Throughput(int port, int connections, bool uploads, double seconds) {
     threads.emplace_back([&, c] {
       httplib::Client client("127.0.0.1", port);
       client.set_keep_alive(true);
+      // As the game's HTTP client does; without it each form's body waits for a delayed ACK.
+      client.set_tcp_nodelay(true);
       client.set_read_timeout(30, 0);
       std::vector<double> mine;
       for (int n = 0; Clock::now() < end && total++ < kMaxRequestsPerRun; ++n) {
@@ -242,6 +244,7 @@ Figures FreshTopScores(int port, int count) {
   const auto start = Clock::now();
   for (int i = 0; i < count; ++i) {
     httplib::Client client("127.0.0.1", port);
+    client.set_tcp_nodelay(true);
     const auto t0 = Clock::now();
     auto res = client.Get("/video_games/topscore/29");
     if (res && res->status == 200) {
@@ -326,10 +329,12 @@ void UploadFlood(const std::string& program, const std::string& db, bool sqliteF
   std::atomic<int> limited{0};
   std::atomic<int> other{0};
   std::vector<std::thread> threads;
+  const auto start = Clock::now();
   for (int c = 0; c < 8; ++c) {
     threads.emplace_back([&, c] {
       httplib::Client client("127.0.0.1", server.port());
       client.set_keep_alive(true);
+      client.set_tcp_nodelay(true);
       for (int n = c; n < kFloodUploads; n += 8) {
         const std::string form =
             "video_game_id=29&player=Flood+" + std::to_string(n) + "&score=31&ip=1.2.3.4&ua=bench";
@@ -346,9 +351,11 @@ void UploadFlood(const std::string& program, const std::string& db, bool sqliteF
     });
   }
   for (auto& t : threads) t.join();
+  const double took = std::chrono::duration<double>(Clock::now() - start).count();
   std::printf(
-      "upload flood: %d uploads from one address: %d saved, %d refused with 429, %d other\n",
-      kFloodUploads, saved.load(), limited.load(), other.load());
+      "upload flood: %d uploads from one address in %.1f s: %d saved, %d refused with 429, %d "
+      "other\n",
+      kFloodUploads, took, saved.load(), limited.load(), other.load());
   if (sqliteFile) {
     std::printf(
         "  rows stored under the flood's names: %ld (the default limit allows a burst of 6"
