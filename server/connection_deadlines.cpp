@@ -38,13 +38,15 @@ void ConnectionDeadlines::Closed(Entry* entry) {
   entries_.erase(entry);
 }
 
+// Looked up rather than trusted: a connection that is already closed is left alone.
 void ConnectionDeadlines::Pause(Entry* entry) {
   std::lock_guard lock(mutex_);
-  entry->paused = true;
+  if (entries_.contains(entry)) entry->paused = true;
 }
 
 void ConnectionDeadlines::Restart(Entry* entry) {
   std::lock_guard lock(mutex_);
+  if (!entries_.contains(entry)) return;
   entry->paused = false;
   entry->deadline = std::chrono::steady_clock::now() + limit_;
 }
