@@ -104,11 +104,13 @@ TEST(ServerProgramTest, SigtermAnswersTheRequestInFlightThenExitsPromptly) {
   pourly::testing::RawConnection idle(server.port());
   pourly::testing::RawConnection upload(server.port());
   const std::string form = "video_game_id=29&player=Ann&score=5&ip=1.2.3.4&ua=test";
+  // The interim answer says the server has the headers: the request is in flight.
   ASSERT_TRUE(
-      upload.Send("POST /video_games/score/save HTTP/1.1\r\nHost: x\r\n"
+      upload.Send("POST /video_games/score/save HTTP/1.1\r\nHost: x\r\nExpect: 100-continue\r\n"
                   "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
-                  std::to_string(form.size()) + "\r\n\r\n" + form.substr(0, 10)));
-  std::this_thread::sleep_for(200ms);  // the server has the headers: the request is in flight
+                  std::to_string(form.size()) + "\r\n\r\n"));
+  ASSERT_NE(upload.ReadUntil(" 100 ", 10s).find(" 100 "), std::string::npos) << upload.received();
+  ASSERT_TRUE(upload.Send(form.substr(0, 10)));
   ASSERT_EQ(kill(server.pid(), SIGTERM), 0);
   EXPECT_EQ(server.WaitExit(300ms), -1) << "exited before answering the request in flight";
 
