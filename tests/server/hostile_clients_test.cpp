@@ -1,6 +1,7 @@
 // Clients that try to tie the server up: trickled or idle connections, header
 // floods, many connections from one address, pipelined requests.
 #include <chrono>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -64,6 +65,21 @@ TEST_F(HostileClientTest, SlowAndIdleConnectionsAreClosedWhileOthersAreAnswered)
     EXPECT_TRUE(closed);
     EXPECT_TRUE(othersAnswered);
   }
+}
+
+TEST_F(HostileClientTest, HalfSentRequestsOnManyConnectionsHoldNobodyUp) {
+  // More than the server has threads: a server that gave each connection a
+  // worker would leave none for the request that follows.
+  std::vector<std::unique_ptr<RawConnection>> held;
+  for (int i = 0; i < 40; ++i) {
+    held.push_back(std::make_unique<RawConnection>(port_));
+    ASSERT_TRUE(held.back()->Send("GET /generate_204 HTTP/1.1\r\nHost: x\r\n"));
+  }
+  client_->set_read_timeout(5, 0);
+  auto res = client_->Get("/video_games/topscore/29");
+  ASSERT_TRUE(res);
+  EXPECT_EQ(res->status, 200);
+  for (auto& connection : held) EXPECT_FALSE(connection->ClosedWithin(0ms));
 }
 
 std::string ManyHeaders(int count) {
