@@ -8,7 +8,7 @@
 
 namespace pourly::server {
 
-void RegisterAdRoutes(httplib::Server& server, ServerContext& context) {
+void RegisterAdRoutes(Router& server, ServerContext& context) {
   if (!context.ads) return;
   AdServing& ads = *context.ads;
 

@@ -4,11 +4,8 @@
 // RegisterAdRoutes is where their handlers are added to the server.
 #include <string_view>
 
+#include "server/http_router.h"
 #include "server/server_context.h"
-
-namespace httplib {
-class Server;
-}
 
 namespace pourly::server {
 
@@ -21,6 +18,6 @@ inline constexpr std::string_view kAdTagQuery = "?ua={UA}&ip={IP}&cb={CB}&device
 // GET /vast/<name>: the ad's VAST document (or none, by the context's mode), whose media
 // file is GET /ads/<name>.mp3 on the host the client used. Unknown names answer 404; so does
 // everything here in mode none. Nothing is registered when the context has no ads.
-void RegisterAdRoutes(httplib::Server& server, ServerContext& context);
+void RegisterAdRoutes(Router& server, ServerContext& context);
 
 }  // namespace pourly::server

@@ -3,14 +3,16 @@
 #include <httplib.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <stdexcept>
+#include <thread>
 
 #include "server/ad_routes.h"
 #include "server/ad_serving.h"
 #include "server/backend_store.h"
+#include "server/http_daemon.h"
 #include "server/http_replies.h"
+#include "server/http_router.h"
 #include "server/routes.h"
 #include "server/score_board.h"
 #include "server/server_context.h"
@@ -77,54 +79,45 @@ void BackendServer::LogRequest(const std::string& method, const std::string& pat
   }
 }
 
-void BackendServer::Configure() {
-  // httplib's default also sets SO_REUSEPORT, which would let a second server
-  // share a port that is already in use instead of failing to start.
-  http_->set_socket_options([](socket_t sock) {
-    int yes = 1;
-    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-  });
-  // Answers are small and written in pieces (headers, body): without this,
-  // Nagle's algorithm and delayed ACKs hold each keep-alive answer ~40 ms.
-  http_->set_tcp_nodelay(true);
-  http_->set_keep_alive_max_count(1000);
-  http_->set_payload_max_length(kMaxPayload);
-  http_->set_read_timeout(10);
-  http_->set_write_timeout(10);
-  http_->set_logger([this](const httplib::Request& req, const httplib::Response& res) {
-    LogRequest(req.method, req.path, res.status, req.remote_addr, ads_->LogNote(req.path));
-  });
+void BackendServer::LogError(const httplib::Request& req, const std::string& what) const {
+  // The reason stays in the server's log; the client learns only that it failed.
+  const std::string line =
+      "pourly-server: error in " + req.method + " " + LoggablePath(req.path) + ": " + what;
+  if (options_.log) {
+    options_.log(line);
+  } else {
+    std::fprintf(stderr, "%s\n", line.c_str());
+  }
+}
+
+void BackendServer::Serve(httplib::Request& req, httplib::Response& res) {
+  if (res.status == -1) {
+    try {
+      const bool routed = router_->Route(req, res);
+      if (res.status == -1) res.status = routed ? 200 : 404;
+    } catch (const std::exception& e) {
+      LogError(req, e.what());
+      res = httplib::Response();
+      ReplyText(res, 500, "internal error");
+    } catch (...) {
+      LogError(req, "unknown error");
+      res = httplib::Response();
+      ReplyText(res, 500, "internal error");
+    }
+  }
   // Only fills in a body for errors the routes did not answer themselves.
-  http_->set_error_handler(
-      httplib::Server::HandlerWithResponse([](const httplib::Request&, httplib::Response& res) {
-        if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
-        ReplyText(res, res.status, res.status == 404 ? "not found" : "request failed");
-        return httplib::Server::HandlerResponse::Handled;
-      }));
-  http_->set_exception_handler(
-      [this](const httplib::Request& req, httplib::Response& res, std::exception_ptr error) {
-        std::string what = "unknown error";
-        try {
-          std::rethrow_exception(error);
-        } catch (const std::exception& e) {
-          what = e.what();
-        } catch (...) {
-        }
-        // The reason stays in the server's log; the client learns only that it failed.
-        const std::string line =
-            "pourly-server: error in " + req.method + " " + LoggablePath(req.path) + ": " + what;
-        if (options_.log) {
-          options_.log(line);
-        } else {
-          std::fprintf(stderr, "%s\n", line.c_str());
-        }
-        ReplyText(res, 500, "internal error");
-      });
-  RegisterGameRoutes(*http_, *context_);
-  RegisterScoreUploadRoute(*http_, *context_);
-  RegisterIdentityRoutes(*http_, *context_);
-  RegisterAdRoutes(*http_, *context_);
-  RegisterProbeRoute(*http_);
+  if (res.status >= 400 && res.body.empty()) {
+    ReplyText(res, res.status, res.status == 404 ? "not found" : "request failed");
+  }
+  LogRequest(req.method, req.path, res.status, req.remote_addr, ads_->LogNote(req.path));
+}
+
+void BackendServer::Configure() {
+  RegisterGameRoutes(*router_, *context_);
+  RegisterScoreUploadRoute(*router_, *context_);
+  RegisterIdentityRoutes(*router_, *context_);
+  RegisterAdRoutes(*router_, *context_);
+  RegisterProbeRoute(*router_);
 }
 
 int BackendServer::Start() {
@@ -135,38 +128,33 @@ int BackendServer::Start() {
   uploadLimit_ = std::make_unique<UploadRateLimit>(options_.uploadLimit);
   context_ = std::make_unique<ServerContext>(
       ServerContext{*db_, *scores_, options_.publicBaseUrl, {}, ads_.get(), *uploadLimit_});
-  http_ = std::make_unique<httplib::Server>();
+  router_ = std::make_unique<Router>();
   Configure();
 
-  if (options_.port == 0) {
-    port_ = http_->bind_to_any_port(options_.host);
-  } else {
-    port_ = http_->bind_to_port(options_.host, options_.port) ? options_.port : -1;
-  }
-  if (port_ <= 0) {
-    const std::string where = options_.host + ":" + std::to_string(options_.port);
+  HttpDaemon::Options http;
+  http.host = options_.host;
+  http.port = options_.port;
+  http.limits = options_.limits;
+  http.maxBody = kMaxPayload;
+  // Threads serve many connections each; more than a few only contend for the database.
+  http.threads = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 2, 8);
+  http_ = std::make_unique<HttpDaemon>(
+      http, [this](httplib::Request& req, httplib::Response& res) { Serve(req, res); });
+  try {
+    port_ = http_->Start();
+  } catch (...) {
     http_.reset();
-    throw std::runtime_error("cannot listen on " + where);
+    throw;
   }
   context_->listenAuthority = Authority(options_.host, port_);
-
-  listenerDone_ = false;
-  listener_ = std::thread([this] {
-    http_->listen_after_bind();
-    listenerDone_ = true;
-  });
-  // stop() only takes effect once the listener runs, so wait for it here.
-  while (!http_->is_running() && !listenerDone_) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
   return port_;
 }
 
 void BackendServer::Stop() {
   if (!http_) return;
-  http_->stop();
-  if (listener_.joinable()) listener_.join();
+  http_->Stop();
   http_.reset();
+  router_.reset();
   context_.reset();
   ads_.reset();
   uploadLimit_.reset();

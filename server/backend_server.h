@@ -1,26 +1,28 @@
 #pragma once
 // The reference backend: game data with ad tags, top scores, score upload, IP
 // lookup and device registry over HTTP, stored in SQLite. It serves on its own
-// threads (httplib's listener and worker pool), so the game can run it
-// in-process next to its frame loop.
-#include <atomic>
+// threads (HttpDaemon's), so the game can run it in-process next to its frame
+// loop.
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 
 #include "server/ads_mode.h"
+#include "server/http_limits.h"
 #include "server/upload_rate_limit.h"
 
 namespace httplib {
-class Server;
-}
+struct Request;
+struct Response;
+}  // namespace httplib
 
 namespace pourly::server {
 
 class AdServing;
 class BackendStore;
+class HttpDaemon;
+class Router;
 class ScoreBoard;
 struct ServerContext;
 
@@ -43,6 +45,8 @@ class BackendServer {
     std::string adsDir;
     // Score uploads per caller address; the defaults leave honest players alone.
     UploadRateLimit::Settings uploadLimit;
+    // What one client may cost: request time, header size, connections.
+    HttpLimits limits;
   };
 
   explicit BackendServer(Options options);
@@ -55,7 +59,8 @@ class BackendServer {
   // (StoreUnavailable when a PostgreSQL database cannot be reached).
   int Start();
 
-  // Stops serving and waits for the listener; safe to call more than once.
+  // Stops accepting, answers the requests already read, then closes every
+  // connection; safe to call more than once.
   void Stop();
 
   int port() const { return port_; }
@@ -64,6 +69,9 @@ class BackendServer {
 
  private:
   void Configure();
+  // Every answer goes through here: routing, the error bodies, the log line.
+  void Serve(httplib::Request& req, httplib::Response& res);
+  void LogError(const httplib::Request& req, const std::string& what) const;
   // `note` ends the line when not empty (an ad's counts).
   void LogRequest(const std::string& method, const std::string& path, int status,
                   const std::string& remote, const std::string& note = "") const;
@@ -74,9 +82,8 @@ class BackendServer {
   std::unique_ptr<AdServing> ads_;
   std::unique_ptr<UploadRateLimit> uploadLimit_;
   std::unique_ptr<ServerContext> context_;
-  std::unique_ptr<httplib::Server> http_;
-  std::thread listener_;
-  std::atomic<bool> listenerDone_{false};
+  std::unique_ptr<Router> router_;
+  std::unique_ptr<HttpDaemon> http_;
   int port_ = 0;
 };
 

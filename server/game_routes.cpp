@@ -8,7 +8,7 @@
 
 namespace pourly::server {
 
-void RegisterGameRoutes(httplib::Server& server, ServerContext& context) {
+void RegisterGameRoutes(Router& server, ServerContext& context) {
   server.Get(R"(/video_games/production/([^/]+))", [&context](const httplib::Request& req,
                                                               httplib::Response& res) {
     const auto game = FindGame(std::string_view(req.matches[1].str()));

@@ -7,7 +7,7 @@
 
 namespace pourly::server {
 
-void RegisterIdentityRoutes(httplib::Server& server, ServerContext& context) {
+void RegisterIdentityRoutes(Router& server, ServerContext& context) {
   server.Get("/ipAddress", [](const httplib::Request& req, httplib::Response& res) {
     ReplyJson(res, CallerIpJson(req));
   });

@@ -1,4 +1,5 @@
 // pourly-server: the reference backend on its own.
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -31,6 +32,12 @@ int main(int argc, char** argv) {
   if (flags.help) {
     std::printf("%s\n", kServerUsage);
     return 0;
+  }
+  // Each connection is a file descriptor: the usual soft limit of 1024 would
+  // refuse connections long before --max-connections does.
+  if (rlimit files{}; getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+    files.rlim_cur = files.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &files);
   }
   BackendServer server(flags.options);
   try {

@@ -5,7 +5,7 @@
 
 namespace pourly::server {
 
-void RegisterProbeRoute(httplib::Server& server) {
+void RegisterProbeRoute(Router& server) {
   // No body: the game looks only at whether the request succeeded, and a 204 is the answer
   // public probe pages give, so a proxy or portal that rewrites it is easy to tell apart.
   server.Get("/generate_204",

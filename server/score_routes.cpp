@@ -7,7 +7,7 @@
 
 namespace pourly::server {
 
-void RegisterScoreUploadRoute(httplib::Server& server, ServerContext& context) {
+void RegisterScoreUploadRoute(Router& server, ServerContext& context) {
   server.Post("/video_games/score/save",
               [&context](const httplib::Request& req, httplib::Response& res) {
                 if (!IsFormRequest(req)) {

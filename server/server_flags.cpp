@@ -23,6 +23,29 @@ int ParseNumber(const std::string& flag, const std::string& text, int min, int m
   return n;
 }
 
+// The connection limits, all plain numbers.
+struct LimitFlag {
+  const char* name;
+  int min;
+  int max;
+  int HttpLimits::*field;
+};
+constexpr LimitFlag kLimitFlags[] = {
+    {"--request-timeout", 1, 3600, &HttpLimits::requestTimeoutSeconds},
+    {"--max-header-bytes", 1024, 1024 * 1024, &HttpLimits::maxHeaderBytes},
+    {"--max-headers", 1, 10000, &HttpLimits::maxHeaders},
+    {"--connections-per-address", 0, 100000, &HttpLimits::connectionsPerAddress},
+    {"--max-connections", 1, 100000, &HttpLimits::maxConnections},
+    {"--listen-backlog", 1, 65535, &HttpLimits::listenBacklog},
+};
+
+const LimitFlag* FindLimitFlag(const std::string& name) {
+  for (const auto& flag : kLimitFlags) {
+    if (name == flag.name) return &flag;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 ServerFlags ParseServerFlags(const std::vector<std::string>& args) {
@@ -39,7 +62,8 @@ ServerFlags ParseServerFlags(const std::vector<std::string>& args) {
       flags.help = true;
       continue;
     }
-    if (name != "--host" && name != "--port" && name != "--db" && name != "--ads" &&
+    const LimitFlag* limit = FindLimitFlag(name);
+    if (!limit && name != "--host" && name != "--port" && name != "--db" && name != "--ads" &&
         name != "--ads-dir" && name != "--uploads-per-minute" && name != "--upload-burst") {
       throw FlagError("unknown flag " + name);
     }
@@ -47,7 +71,9 @@ ServerFlags ParseServerFlags(const std::vector<std::string>& args) {
       if (i + 1 >= args.size()) throw FlagError(name + " needs a value");
       value = args[++i];
     }
-    if (name == "--host") {
+    if (limit) {
+      flags.options.limits.*limit->field = ParseNumber(name, *value, limit->min, limit->max);
+    } else if (name == "--host") {
       if (value->empty()) throw FlagError("--host needs an address");
       flags.options.host = *value;
     } else if (name == "--port") {

@@ -19,12 +19,18 @@ struct ServerFlags {
 };
 
 // --host ADDR, --port N, --db FILE|URL, --ads normal|empty|none, --ads-dir DIR,
-// --uploads-per-minute N, --upload-burst N (also as --flag=value), --help.
+// --uploads-per-minute N, --upload-burst N, the connection limits
+// (--request-timeout S, --max-header-bytes N, --max-headers N,
+// --connections-per-address N, --max-connections N, --listen-backlog N),
+// also as --flag=value, and --help.
 // Throws FlagError with a one-line reason.
 ServerFlags ParseServerFlags(const std::vector<std::string>& args);
 
 inline constexpr const char* kServerUsage =
     "usage: pourly-server [--host ADDR] [--port N] [--db FILE|URL] [--ads normal|empty|none]\n"
-    "                     [--ads-dir DIR] [--uploads-per-minute N] [--upload-burst N] [--help]";
+    "                     [--ads-dir DIR] [--uploads-per-minute N] [--upload-burst N]\n"
+    "                     [--request-timeout S] [--max-header-bytes N] [--max-headers N]\n"
+    "                     [--connections-per-address N] [--max-connections N]\n"
+    "                     [--listen-backlog N] [--help]";
 
 }  // namespace pourly::server

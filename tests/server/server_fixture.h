@@ -94,6 +94,7 @@ class BasicServerTest : public Base {
     options.ads = adsMode_;
     options.adsDir = adsDir_;
     options.uploadLimit = uploadLimit_;
+    options.limits = limits_;
     options.log = [this](const std::string& line) {
       std::lock_guard lock(logMutex_);
       log_.push_back(line);
@@ -139,6 +140,7 @@ class BasicServerTest : public Base {
   // Unlimited, so that tests can upload as often as they need; the limit has
   // tests of its own.
   UploadRateLimit::Settings uploadLimit_{0, 1};
+  HttpLimits limits_;  // for the next StartServer
   std::mutex logMutex_;
   std::vector<std::string> log_;
 };

@@ -64,6 +64,44 @@ TEST(ServerFlagsTest, UploadLimit) {
   for (const auto& args : bad) EXPECT_THROW(ParseServerFlags(args), FlagError) << args.back();
 }
 
+TEST(ServerFlagsTest, ConnectionLimits) {
+  const HttpLimits defaults = ParseServerFlags({}).options.limits;
+  EXPECT_EQ(defaults.requestTimeoutSeconds, 10);
+  EXPECT_EQ(defaults.maxHeaderBytes, 8192);
+  EXPECT_EQ(defaults.maxHeaders, 64);
+  EXPECT_EQ(defaults.connectionsPerAddress, 64);
+  EXPECT_EQ(defaults.maxConnections, 4000);
+  EXPECT_GE(BackendServer::Options{}.limits.listenBacklog, 511);  // the embedded server's too
+
+  struct Case {
+    const char* flag;
+    const char* value;
+    int HttpLimits::*field;
+    int expected;
+  };
+  const Case cases[] = {
+      {"--request-timeout", "3", &HttpLimits::requestTimeoutSeconds, 3},
+      {"--max-header-bytes", "4096", &HttpLimits::maxHeaderBytes, 4096},
+      {"--max-headers", "20", &HttpLimits::maxHeaders, 20},
+      {"--connections-per-address", "0", &HttpLimits::connectionsPerAddress, 0},
+      {"--max-connections", "100", &HttpLimits::maxConnections, 100},
+      {"--listen-backlog", "1024", &HttpLimits::listenBacklog, 1024},
+  };
+  for (const auto& c : cases) {
+    const HttpLimits set = ParseServerFlags({c.flag, c.value}).options.limits;
+    EXPECT_EQ(set.*c.field, c.expected) << c.flag;
+    // Only that one changed.
+    HttpLimits expected = defaults;
+    expected.*c.field = c.expected;
+    for (const auto& other : cases) EXPECT_EQ(set.*other.field, expected.*other.field) << c.flag;
+  }
+  const std::vector<std::vector<std::string>> bad = {
+      {"--request-timeout", "0"},         {"--max-header-bytes", "100"}, {"--max-headers", "0"},
+      {"--connections-per-address", "x"}, {"--max-connections", "0"},    {"--listen-backlog"},
+  };
+  for (const auto& args : bad) EXPECT_THROW(ParseServerFlags(args), FlagError) << args[0];
+}
+
 TEST(ServerContextTest, PlainAuthorities) {
   for (const char* good : {"localhost", "127.0.0.1:8029", "a-b.example", "[::1]", "[::1]:80"}) {
     EXPECT_TRUE(IsPlainAuthority(good)) << good;

@@ -1,0 +1,425 @@
+// Load on a real pourly-server over loopback: top scores and uploads per
+// second with 8 and 256 keep-alive connections (p50, p99), alone and with 50
+// slow and 200 idle connections held open; then the three hostile-client
+// goals: a fresh client's top-scores request among those, RSS under header
+// floods, and a flood of uploads from one address against the upload limit.
+//
+//   build/bench/http_load [--db VALUE] [--seconds S] [--server PATH]
+//
+// --db is passed on to pourly-server as it is (default: a SQLite file in a
+// folder of its own, removed at the end). The throughput runs turn the upload
+// limit off, so that they measure the store; the flood runs with the defaults.
+#include <arpa/inet.h>
+#include <httplib.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <stdlib.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+constexpr int kMaxRequestsPerRun = 200'000;
+constexpr int kSlowClients = 50;
+constexpr int kIdleClients = 200;
+constexpr std::size_t kFloodBytes = 100u * 1024 * 1024;
+constexpr int kFloodConnections = 8;
+constexpr int kFloodUploads = 10'000;
+
+// pourly-server with the given flags on a free port; its request log is read and dropped.
+class Server {
+ public:
+  Server(const std::string& program, std::vector<std::string> args) {
+    int err[2];
+    if (pipe(err) != 0) throw std::runtime_error("cannot make a pipe");
+    pid_ = fork();
+    if (pid_ == 0) {
+      dup2(err[1], 2);
+      close(err[0]);
+      args.insert(args.begin(), program);
+      args.insert(args.end(), {"--port", "0"});
+      std::vector<char*> argv;
+      for (auto& a : args) argv.push_back(a.data());
+      argv.push_back(nullptr);
+      execv(program.c_str(), argv.data());
+      _exit(127);
+    }
+    close(err[1]);
+    err_ = err[0];
+    const std::string marker = "serving on http://127.0.0.1:";
+    std::string text;
+    while (text.find('\n', text.find(marker)) == std::string::npos) {
+      char buffer[512];
+      const ssize_t n = read(err_, buffer, sizeof buffer);
+      if (n <= 0) throw std::runtime_error("pourly-server did not start: " + text);
+      text.append(buffer, static_cast<std::size_t>(n));
+    }
+    port_ = std::stoi(text.substr(text.find(marker) + marker.size()));
+    drain_ = std::thread([fd = err_] {
+      char buffer[64 * 1024];
+      while (read(fd, buffer, sizeof buffer) > 0) {
+      }
+    });
+  }
+  ~Server() {
+    kill(pid_, SIGTERM);
+    waitpid(pid_, nullptr, 0);
+    drain_.join();
+    close(err_);
+  }
+  int port() const { return port_; }
+  long RssKiB() const {
+    std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+      if (line.starts_with("VmRSS:")) return std::stol(line.substr(6));
+    }
+    return -1;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int err_ = -1;
+  int port_ = 0;
+  std::thread drain_;
+};
+
+int Connect(int port) {
+  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<uint16_t>(port));
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (fd >= 0 && connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
+    return fd;
+  }
+  if (fd >= 0) close(fd);
+  return -1;
+}
+
+bool SendAll(int fd, const std::string& data) {
+  std::size_t sent = 0;
+  while (sent < data.size()) {
+    const ssize_t n = send(fd, data.data() + sent, data.size() - sent, MSG_NOSIGNAL);
+    if (n <= 0) return false;
+    sent += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+bool PeerClosed(int fd) {
+  pollfd ready{fd, POLLIN, 0};
+  if (poll(&ready, 1, 0) <= 0) return false;
+  char buffer[4096];
+  return recv(fd, buffer, sizeof buffer, MSG_DONTWAIT) <= 0;
+}
+
+// 50 clients sending a header line every 2 s and 200 sending nothing, each
+// reconnecting when the server closes it, so that as many stay open.
+class Attackers {
+ public:
+  explicit Attackers(int port) : port_(port), thread_([this] { Run(); }) {}
+  ~Attackers() {
+    stop_ = true;
+    thread_.join();
+  }
+  int reconnects() const { return reconnects_; }
+
+ private:
+  void Run() {
+    std::vector<int> slow(kSlowClients, -1);
+    std::vector<int> idle(kIdleClients, -1);
+    auto lastLine = Clock::now() - 2s;
+    while (!stop_) {
+      for (int& fd : idle) {
+        if (fd >= 0 && !PeerClosed(fd)) continue;
+        if (fd >= 0) close(fd), ++reconnects_;
+        fd = Connect(port_);
+      }
+      const bool lineDue = Clock::now() - lastLine >= 2s;
+      if (lineDue) lastLine = Clock::now();
+      for (int& fd : slow) {
+        if (fd >= 0 && !PeerClosed(fd) && (!lineDue || SendAll(fd, "X-Slow: 1\r\n"))) continue;
+        if (fd >= 0) close(fd), ++reconnects_;
+        fd = Connect(port_);
+        if (fd >= 0) SendAll(fd, "GET /video_games/topscore/29 HTTP/1.1\r\nHost: x\r\n");
+      }
+      std::this_thread::sleep_for(50ms);
+    }
+    for (int fd : slow) close(fd);
+    for (int fd : idle) close(fd);
+  }
+
+  const int port_;
+  std::atomic<bool> stop_{false};
+  std::atomic<int> reconnects_{0};
+  std::thread thread_;
+};
+
+struct Figures {
+  double perSecond = 0;
+  double p50 = 0;  // ms
+  double p99 = 0;  // ms
+  int errors = 0;
+  std::size_t count = 0;
+};
+
+Figures Summarise(std::vector<double> ms, double seconds, int errors) {
+  Figures f;
+  f.errors = errors;
+  f.count = ms.size();
+  if (ms.empty()) return f;
+  std::sort(ms.begin(), ms.end());
+  f.perSecond = static_cast<double>(ms.size()) / seconds;
+  f.p50 = ms[ms.size() / 2];
+  f.p99 = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
+  return f;
+}
+
+std::string UploadForm(int client, int n) {
+  return "video_game_id=29&player=Load+" + std::to_string(client) + "+" + std::to_string(n % 500) +
+         "&score=" + std::to_string(2 + n % 30) + "&ip=127.0.0.1&ua=bench";
+}
+
+// `connections` keep-alive clients, each sending requests back to back for `seconds`.
+Figures Throughput(int port, int connections, bool uploads, double seconds) {
+  std::mutex merge;
+  std::vector<double> all;
+  std::atomic<int> errors{0};
+  std::atomic<int> total{0};
+  const auto end = Clock::now() + std::chrono::duration<double>(seconds);
+  std::vector<std::thread> threads;
+  const auto start = Clock::now();
+  for (int c = 0; c < connections; ++c) {
+    threads.emplace_back([&, c] {
+      httplib::Client client("127.0.0.1", port);
+      client.set_keep_alive(true);
+      // As the game's HTTP client does; without it each form's body waits for a delayed ACK.
+      client.set_tcp_nodelay(true);
+      client.set_read_timeout(30, 0);
+      std::vector<double> mine;
+      for (int n = 0; Clock::now() < end && total++ < kMaxRequestsPerRun; ++n) {
+        const auto t0 = Clock::now();
+        auto res = uploads ? client.Post("/video_games/score/save", UploadForm(c, n),
+                                         "application/x-www-form-urlencoded")
+                           : client.Get("/video_games/topscore/29");
+        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+        if (res && res->status == 200) {
+          mine.push_back(ms);
+        } else {
+          ++errors;
+        }
+      }
+      std::lock_guard lock(merge);
+      all.insert(all.end(), mine.begin(), mine.end());
+    });
+  }
+  for (auto& t : threads) t.join();
+  const double took = std::chrono::duration<double>(Clock::now() - start).count();
+  return Summarise(std::move(all), took, errors);
+}
+
+// A player's request: a fresh connection each time, one after the other.
+Figures FreshTopScores(int port, int count) {
+  std::vector<double> ms;
+  int errors = 0;
+  const auto start = Clock::now();
+  for (int i = 0; i < count; ++i) {
+    httplib::Client client("127.0.0.1", port);
+    client.set_tcp_nodelay(true);
+    const auto t0 = Clock::now();
+    auto res = client.Get("/video_games/topscore/29");
+    if (res && res->status == 200) {
+      ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+    } else {
+      ++errors;
+    }
+  }
+  return Summarise(std::move(ms), std::chrono::duration<double>(Clock::now() - start).count(),
+                   errors);
+}
+
+void Print(const char* what, const Figures& f) {
+  std::printf("%-44s %9.0f /s   p50 %7.2f ms   p99 %7.2f ms   (%zu answered, %d failed)\n", what,
+              f.perSecond, f.p50, f.p99, f.count, f.errors);
+  std::fflush(stdout);
+}
+
+// Each of 8 connections sends header lines until 100 MB are out, reconnecting
+// whenever the server closes it; the server's RSS is sampled meanwhile.
+void HeaderFlood(Server& server) {
+  const long before = server.RssKiB();
+  std::atomic<long> peak{before};
+  std::atomic<bool> done{false};
+  std::thread sampler([&] {
+    while (!done) {
+      peak = std::max(peak.load(), server.RssKiB());
+      std::this_thread::sleep_for(20ms);
+    }
+  });
+  std::atomic<long> reconnects{0};
+  const auto start = Clock::now();
+  std::vector<std::thread> floods;
+  for (int c = 0; c < kFloodConnections; ++c) {
+    floods.emplace_back([&] {
+      const std::string line = "X-Flood: " + std::string(1014, 'a') + "\r\n";
+      std::size_t sent = 0;
+      while (sent < kFloodBytes && Clock::now() - start < 120s) {
+        const int fd = Connect(server.port());
+        if (fd < 0) continue;
+        if (SendAll(fd, "GET /video_games/topscore/29 HTTP/1.1\r\nHost: x\r\n")) {
+          while (sent < kFloodBytes && SendAll(fd, line)) sent += line.size();
+        }
+        close(fd);
+        ++reconnects;
+      }
+    });
+  }
+  for (auto& t : floods) t.join();
+  const double took = std::chrono::duration<double>(Clock::now() - start).count();
+  std::this_thread::sleep_for(200ms);
+  done = true;
+  sampler.join();
+  const long after = server.RssKiB();
+  std::printf("header flood: %d connections x 100 MB in %.1f s (%ld reconnects)\n",
+              kFloodConnections, took, reconnects.load());
+  std::printf(
+      "  server RSS %ld KiB before, %ld KiB at most, %ld KiB after: %+.1f MB at most"
+      " (goal: within 20 MB)\n",
+      before, peak.load(), after, static_cast<double>(peak.load() - before) / 1024.0);
+}
+
+long CountRows(const std::string& dbFile, const char* sql) {
+  sqlite3* db = nullptr;
+  long n = -1;
+  if (sqlite3_open_v2(dbFile.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) == SQLITE_OK &&
+        sqlite3_step(statement) == SQLITE_ROW) {
+      n = sqlite3_column_int64(statement, 0);
+    }
+    sqlite3_finalize(statement);
+  }
+  sqlite3_close(db);
+  return n;
+}
+
+// 10,000 uploads from one address, each under a name of its own, against the default limit.
+void UploadFlood(const std::string& program, const std::string& db, bool sqliteFile) {
+  Server server(program, {"--db", db, "--connections-per-address", "0"});
+  std::atomic<int> saved{0};
+  std::atomic<int> limited{0};
+  std::atomic<int> other{0};
+  std::vector<std::thread> threads;
+  const auto start = Clock::now();
+  for (int c = 0; c < 8; ++c) {
+    threads.emplace_back([&, c] {
+      httplib::Client client("127.0.0.1", server.port());
+      client.set_keep_alive(true);
+      client.set_tcp_nodelay(true);
+      for (int n = c; n < kFloodUploads; n += 8) {
+        const std::string form =
+            "video_game_id=29&player=Flood+" + std::to_string(n) + "&score=31&ip=1.2.3.4&ua=bench";
+        auto res =
+            client.Post("/video_games/score/save", form, "application/x-www-form-urlencoded");
+        if (res && res->status == 200) {
+          ++saved;
+        } else if (res && res->status == 429) {
+          ++limited;
+        } else {
+          ++other;
+        }
+      }
+    });
+  }
+  for (auto& t : threads) t.join();
+  const double took = std::chrono::duration<double>(Clock::now() - start).count();
+  std::printf(
+      "upload flood: %d uploads from one address in %.1f s: %d saved, %d refused with 429, %d "
+      "other\n",
+      kFloodUploads, took, saved.load(), limited.load(), other.load());
+  if (sqliteFile) {
+    std::printf(
+        "  rows stored under the flood's names: %ld (the default limit allows a burst of 6"
+        " and 6 a minute)\n",
+        CountRows(db, "SELECT COUNT(*) FROM scores WHERE player LIKE 'Flood %'"));
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string db;
+  double seconds = 3;
+  std::string program = POURLY_SERVER_PROGRAM;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    const std::string flag = argv[i];
+    if (flag == "--db") {
+      db = argv[i + 1];
+    } else if (flag == "--seconds") {
+      seconds = std::clamp(std::atof(argv[i + 1]), 0.5, 30.0);
+    } else if (flag == "--server") {
+      program = argv[i + 1];
+    } else {
+      std::fprintf(stderr, "usage: http_load [--db VALUE] [--seconds S] [--server PATH]\n");
+      return 2;
+    }
+  }
+  std::string pattern = (std::filesystem::temp_directory_path() / "pourly-load-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) return 1;
+  const std::filesystem::path dir = pattern;
+  const bool ownDb = db.empty();
+  if (ownDb) db = (dir / "load.db").string();
+  signal(SIGPIPE, SIG_IGN);
+
+  std::printf("pourly-server %s, --db %s, %.1f s a run\n", program.c_str(), db.c_str(), seconds);
+  {
+    // The limits that would refuse a load generator on one address are off here.
+    Server server(program,
+                  {"--db", db, "--uploads-per-minute", "0", "--connections-per-address", "0"});
+    for (const bool attacked : {false, true}) {
+      std::unique_ptr<Attackers> attackers;
+      if (attacked) {
+        attackers = std::make_unique<Attackers>(server.port());
+        std::this_thread::sleep_for(1s);  // all of them connected
+        std::printf("with %d slow and %d idle connections held open:\n", kSlowClients,
+                    kIdleClients);
+      }
+      for (const int connections : {8, 256}) {
+        for (const bool uploads : {false, true}) {
+          const std::string what = std::string(uploads ? "  uploads" : "  top scores") + ", " +
+                                   std::to_string(connections) + " connections";
+          Print(what.c_str(), Throughput(server.port(), connections, uploads, seconds));
+        }
+      }
+      if (attacked) {
+        Print("  a fresh client's top scores, one at a time", FreshTopScores(server.port(), 1000));
+        std::printf("  (goal: p99 under 50 ms; %d attacker reconnects)\n", attackers->reconnects());
+      }
+    }
+    HeaderFlood(server);
+  }
+  const std::string floodDb = ownDb ? (dir / "flood.db").string() : db;
+  UploadFlood(program, floodDb, ownDb);
+  std::error_code ignored;
+  std::filesystem::remove_all(dir, ignored);
+  return 0;
+}

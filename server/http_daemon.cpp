@@ -1,0 +1,271 @@
+#include "server/http_daemon.h"
+
+#include <arpa/inet.h>
+#include <httplib.h>
+#include <microhttpd.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+#include <optional>
+#include <stdexcept>
+
+#include "server/connection_deadlines.h"
+
+namespace pourly::server {
+namespace {
+
+// The library keeps a request's headers in its per-connection memory; beyond
+// this much it refuses them with 431 itself, before our own count and size
+// checks see them. Twice our limit leaves room for the read buffer.
+std::size_t ConnectionMemory(const HttpLimits& limits) {
+  return std::max<std::size_t>(32 * 1024,
+                               2 * static_cast<std::size_t>(limits.maxHeaderBytes) + 16 * 1024);
+}
+
+struct HeaderTally {
+  httplib::Headers* headers;
+  std::size_t bytes = 0;
+  int count = 0;
+};
+
+MHD_Result AddHeader(void* cls, MHD_ValueKind, const char* key, std::size_t keySize,
+                     const char* value, std::size_t valueSize) {
+  auto& tally = *static_cast<HeaderTally*>(cls);
+  tally.headers->emplace(std::string(key, keySize), std::string(value ? value : "", valueSize));
+  tally.bytes += keySize + valueSize + 4;  // ": " and the line end
+  ++tally.count;
+  return MHD_YES;
+}
+
+MHD_Result AddParam(void* cls, MHD_ValueKind, const char* key, std::size_t keySize,
+                    const char* value, std::size_t valueSize) {
+  static_cast<httplib::Params*>(cls)->emplace(std::string(key, keySize),
+                                              std::string(value ? value : "", valueSize));
+  return MHD_YES;
+}
+
+void FillRemote(MHD_Connection* connection, httplib::Request& req) {
+  const auto* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CLIENT_ADDRESS);
+  if (!info || !info->client_addr) return;
+  char text[INET6_ADDRSTRLEN] = {};
+  const sockaddr* addr = info->client_addr;
+  if (addr->sa_family == AF_INET) {
+    const auto* v4 = reinterpret_cast<const sockaddr_in*>(addr);
+    inet_ntop(AF_INET, &v4->sin_addr, text, sizeof text);
+    req.remote_port = ntohs(v4->sin_port);
+  } else if (addr->sa_family == AF_INET6) {
+    const auto* v6 = reinterpret_cast<const sockaddr_in6*>(addr);
+    inet_ntop(AF_INET6, &v6->sin6_addr, text, sizeof text);
+    req.remote_port = ntohs(v6->sin6_port);
+  }
+  req.remote_addr = text;
+}
+
+// The declared body length, when there is one that is a plain number.
+std::optional<std::size_t> ContentLength(const httplib::Request& req) {
+  const auto it = req.headers.find("Content-Length");
+  if (it == req.headers.end()) return std::nullopt;
+  std::size_t n = 0;
+  const auto& text = it->second;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), n);
+  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return n;
+}
+
+}  // namespace
+
+struct HttpDaemon::RequestState {
+  httplib::Request req;
+  ConnectionDeadlines::Entry* connection = nullptr;
+  bool answered = false;
+};
+
+struct HttpDaemon::Callbacks {
+  static MHD_Result Result(bool ok) { return ok ? MHD_YES : MHD_NO; }
+
+  static void OnConnection(void* cls, MHD_Connection* connection, void** socketContext,
+                           MHD_ConnectionNotificationCode code) {
+    auto& self = *static_cast<HttpDaemon*>(cls);
+    if (code == MHD_CONNECTION_NOTIFY_STARTED) {
+      const auto* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD);
+      *socketContext = self.deadlines_->Opened(info->connect_fd);
+    } else if (*socketContext) {
+      self.deadlines_->Closed(static_cast<ConnectionDeadlines::Entry*>(*socketContext));
+      *socketContext = nullptr;
+    }
+  }
+
+  static MHD_Result OnRequest(void* cls, MHD_Connection* connection, const char* url,
+                              const char* method, const char* version, const char* data,
+                              std::size_t* size, void** requestContext) {
+    auto& self = *static_cast<HttpDaemon*>(cls);
+    auto* state = static_cast<RequestState*>(*requestContext);
+    if (!state) return Result(self.Begin(connection, url, method, version, requestContext));
+    if (*size != 0) {
+      const std::size_t n = *size;
+      *size = 0;
+      if (state->answered) return MHD_YES;  // the rest of a refused body
+      if (state->req.body.size() + n > self.options_.maxBody) {
+        return Result(self.Answer(connection, *state, 413));
+      }
+      state->req.body.append(data, n);
+      return MHD_YES;
+    }
+    if (state->answered) return MHD_YES;
+    return Result(self.Answer(connection, *state, -1));
+  }
+
+  static void OnCompleted(void* cls, MHD_Connection*, void** requestContext,
+                          MHD_RequestTerminationCode) {
+    auto& self = *static_cast<HttpDaemon*>(cls);
+    std::unique_ptr<RequestState> state(static_cast<RequestState*>(*requestContext));
+    *requestContext = nullptr;
+    if (!state) return;
+    if (state->connection) self.deadlines_->Restart(state->connection);
+    state.reset();
+    self.RequestFinished();
+  }
+};
+
+HttpDaemon::HttpDaemon(Options options, Serve serve)
+    : options_(std::move(options)), serve_(std::move(serve)) {}
+
+HttpDaemon::~HttpDaemon() {
+  Stop();
+}
+
+bool HttpDaemon::Begin(MHD_Connection* connection, const char* url, const char* method,
+                       const char* version, void** requestContext) {
+  auto state = std::make_unique<RequestState>();
+  httplib::Request& req = state->req;
+  req.method = method;
+  req.path = url;
+  req.version = version;
+  FillRemote(connection, req);
+  HeaderTally tally{&req.headers};
+  MHD_get_connection_values_n(connection, MHD_HEADER_KIND, &AddHeader, &tally);
+  MHD_get_connection_values_n(connection, MHD_GET_ARGUMENT_KIND, &AddParam, &req.params);
+  if (const auto* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_SOCKET_CONTEXT)) {
+    state->connection = static_cast<ConnectionDeadlines::Entry*>(info->socket_context);
+  }
+  RequestState& owned = *state;
+  *requestContext = state.release();
+  RequestStarted();
+  if (tally.count > options_.limits.maxHeaders ||
+      tally.bytes > static_cast<std::size_t>(options_.limits.maxHeaderBytes)) {
+    return Answer(connection, owned, 431);
+  }
+  if (const auto length = ContentLength(req); length && *length > options_.maxBody) {
+    return Answer(connection, owned, 413);
+  }
+  return true;
+}
+
+bool HttpDaemon::Answer(MHD_Connection* connection, RequestState& state, int status) {
+  if (state.connection) deadlines_->Pause(state.connection);
+  state.answered = true;
+  httplib::Response res;
+  res.status = status;
+  try {
+    serve_(state.req, res);
+  } catch (...) {
+    res = httplib::Response();
+    res.status = 500;
+  }
+  MHD_Response* response = MHD_create_response_from_buffer(
+      res.body.size(), const_cast<char*>(res.body.data()), MHD_RESPMEM_MUST_COPY);
+  if (!response) return false;
+  for (const auto& [name, value] : res.headers) {
+    MHD_add_response_header(response, name.c_str(), value.c_str());
+  }
+  // A server on its way out lets each client know, so none queues more requests.
+  if (stopping_) MHD_add_response_header(response, MHD_HTTP_HEADER_CONNECTION, "close");
+  const MHD_Result queued =
+      MHD_queue_response(connection, static_cast<unsigned>(res.status), response);
+  MHD_destroy_response(response);
+  return queued == MHD_YES;
+}
+
+int HttpDaemon::Start() {
+  if (daemon_) throw std::logic_error("HTTP daemon already started");
+  const std::string where = options_.host + ":" + std::to_string(options_.port);
+  addrinfo hints{};
+  hints.ai_family = AF_UNSPEC;
+  hints.ai_socktype = SOCK_STREAM;
+  hints.ai_flags = AI_PASSIVE;
+  addrinfo* found = nullptr;
+  if (getaddrinfo(options_.host.c_str(), std::to_string(options_.port).c_str(), &hints, &found) !=
+          0 ||
+      !found) {
+    throw std::runtime_error("cannot listen on " + where);
+  }
+  sockaddr_storage address{};
+  std::memcpy(&address, found->ai_addr, found->ai_addrlen);
+  const bool ipv6 = found->ai_family == AF_INET6;
+  freeaddrinfo(found);
+
+  const HttpLimits& limits = options_.limits;
+  deadlines_ = std::make_unique<ConnectionDeadlines>(
+      std::chrono::seconds(std::max(1, limits.requestTimeoutSeconds)));
+  unsigned flags = MHD_USE_EPOLL_INTERNAL_THREAD | MHD_USE_ITC;
+  if (ipv6) flags |= MHD_USE_IPv6;
+  stopping_ = false;
+  daemon_ = MHD_start_daemon(
+      flags, 0, nullptr, nullptr, &Callbacks::OnRequest, this, MHD_OPTION_SOCK_ADDR,
+      reinterpret_cast<sockaddr*>(&address), MHD_OPTION_LISTEN_BACKLOG_SIZE,
+      static_cast<unsigned>(limits.listenBacklog),
+      // Inactivity while an answer is being written; the request's own clock is the deadlines'.
+      MHD_OPTION_CONNECTION_TIMEOUT,
+      static_cast<unsigned>(std::max(1, limits.requestTimeoutSeconds)),
+      MHD_OPTION_CONNECTION_MEMORY_LIMIT, ConnectionMemory(limits), MHD_OPTION_CONNECTION_LIMIT,
+      static_cast<unsigned>(limits.maxConnections), MHD_OPTION_PER_IP_CONNECTION_LIMIT,
+      static_cast<unsigned>(limits.connectionsPerAddress), MHD_OPTION_THREAD_POOL_SIZE,
+      static_cast<unsigned>(std::max(1, options_.threads)), MHD_OPTION_NOTIFY_CONNECTION,
+      &Callbacks::OnConnection, this, MHD_OPTION_NOTIFY_COMPLETED, &Callbacks::OnCompleted, this,
+      MHD_OPTION_END);
+  if (!daemon_) {
+    deadlines_.reset();
+    throw std::runtime_error("cannot listen on " + where);
+  }
+  const auto* info = MHD_get_daemon_info(daemon_, MHD_DAEMON_INFO_BIND_PORT);
+  return info ? info->port : options_.port;
+}
+
+void HttpDaemon::Stop() {
+  if (!daemon_) return;
+  stopping_ = true;
+  const MHD_socket listener = MHD_quiesce_daemon(daemon_);
+  {
+    // Requests whose headers are in get their answers; a request still on its
+    // way in has at most its request time left.
+    std::unique_lock lock(inFlightMutex_);
+    inFlightDone_.wait_for(lock,
+                           std::chrono::seconds(std::max(1, options_.limits.requestTimeoutSeconds)),
+                           [this] { return inFlight_ == 0; });
+  }
+  MHD_stop_daemon(daemon_);
+  daemon_ = nullptr;
+  // The library leaves the quiesced listening socket to its owner.
+  if (listener != MHD_INVALID_SOCKET) close(listener);
+  deadlines_.reset();
+}
+
+void HttpDaemon::RequestStarted() {
+  std::lock_guard lock(inFlightMutex_);
+  ++inFlight_;
+}
+
+void HttpDaemon::RequestFinished() {
+  {
+    std::lock_guard lock(inFlightMutex_);
+    --inFlight_;
+  }
+  inFlightDone_.notify_all();
+}
+
+}  // namespace pourly::server

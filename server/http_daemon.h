@@ -1,0 +1,78 @@
+#pragma once
+// The HTTP transport of the backend, on GNU libmicrohttpd: a few event-driven
+// threads serve every connection, so idle and slow clients hold no thread.
+// Requests arrive read in full as cpp-httplib value types; one callback
+// answers them. Limits are HttpLimits'.
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "server/http_limits.h"
+
+struct MHD_Connection;
+struct MHD_Daemon;
+
+namespace httplib {
+struct Request;
+struct Response;
+}  // namespace httplib
+
+namespace pourly::server {
+
+class ConnectionDeadlines;
+
+class HttpDaemon {
+ public:
+  // Answers one request. A request the daemon refuses itself (headers over
+  // the limits: 431, a body over `maxBody`: 413) comes with that status set
+  // and an empty body, for the callback to finish and log.
+  using Serve = std::function<void(httplib::Request&, httplib::Response&)>;
+
+  struct Options {
+    std::string host = "127.0.0.1";
+    int port = 0;  // 0: any free port
+    HttpLimits limits;
+    std::size_t maxBody = 16 * 1024;
+    int threads = 4;
+  };
+
+  HttpDaemon(Options options, Serve serve);
+  ~HttpDaemon();
+  HttpDaemon(const HttpDaemon&) = delete;
+  HttpDaemon& operator=(const HttpDaemon&) = delete;
+
+  // Binds and starts serving; returns the bound port. Throws
+  // std::runtime_error when the address cannot be bound.
+  int Start();
+
+  // Stops accepting, lets the requests being served finish (for a bounded
+  // time), then closes every connection. Safe to call more than once.
+  void Stop();
+
+ private:
+  struct RequestState;
+  struct Callbacks;
+  friend struct Callbacks;
+
+  // False: the connection must be closed.
+  bool Begin(MHD_Connection* connection, const char* url, const char* method, const char* version,
+             void** requestContext);
+  bool Answer(MHD_Connection* connection, RequestState& state, int status);
+  void RequestStarted();
+  void RequestFinished();
+
+  Options options_;
+  Serve serve_;
+  MHD_Daemon* daemon_ = nullptr;
+  std::unique_ptr<ConnectionDeadlines> deadlines_;
+  std::atomic<bool> stopping_{false};
+  std::mutex inFlightMutex_;
+  std::condition_variable inFlightDone_;
+  int inFlight_ = 0;
+};
+
+}  // namespace pourly::server
