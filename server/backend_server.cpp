@@ -12,6 +12,7 @@
 #include "server/database.h"
 #include "server/http_replies.h"
 #include "server/routes.h"
+#include "server/web_files.h"
 #include "server/score_board.h"
 #include "server/server_context.h"
 
@@ -125,6 +126,7 @@ void BackendServer::Configure() {
   RegisterIdentityRoutes(*http_, *context_);
   RegisterAdRoutes(*http_, *context_);
   RegisterProbeRoute(*http_);
+  if (!options_.webDir.empty()) RegisterWebFiles(*http_, options_.webDir);
 }
 
 int BackendServer::Start() {

@@ -42,6 +42,8 @@ class BackendServer {
     std::string adsDir;
     // Score uploads per caller address; the defaults leave honest players alone.
     UploadRateLimit::Settings uploadLimit;
+    // The browser build served at "/" (server/web_files.h); empty: none.
+    std::string webDir;
   };
 
   explicit BackendServer(Options options);

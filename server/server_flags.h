@@ -19,12 +19,13 @@ struct ServerFlags {
 };
 
 // --host ADDR, --port N, --db FILE, --ads normal|empty|none, --ads-dir DIR,
-// --uploads-per-minute N, --upload-burst N (also as --flag=value), --help.
+// --uploads-per-minute N, --upload-burst N, --web DIR (also as --flag=value), --help.
 // Throws FlagError with a one-line reason.
 ServerFlags ParseServerFlags(const std::vector<std::string>& args);
 
 inline constexpr const char* kServerUsage =
     "usage: pourly-server [--host ADDR] [--port N] [--db FILE] [--ads normal|empty|none]\n"
-    "                     [--ads-dir DIR] [--uploads-per-minute N] [--upload-burst N] [--help]";
+    "                     [--ads-dir DIR] [--uploads-per-minute N] [--upload-burst N] [--web DIR]\n"
+    "                     [--help]";
 
 }  // namespace pourly::server
