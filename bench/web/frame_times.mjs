@@ -39,6 +39,6 @@ try {
     peak_drops: peak,
   }));
 } finally {
-  browser.close();
-  fs.rmSync(tmp, { recursive: true, force: true });
+  await browser.close();
+  fs.rmSync(tmp, { recursive: true, force: true, maxRetries: 5 });
 }

@@ -71,7 +71,10 @@ function start(command, args) {
       });
     },
     stop() {
-      if (child.exitCode === null) child.kill("SIGTERM");
+      if (child.exitCode !== null) return Promise.resolve();
+      const gone = new Promise((resolve) => child.on("exit", resolve));
+      child.kill("SIGTERM");
+      return gone;
     },
   };
 }
@@ -237,10 +240,9 @@ export async function startBrowser({ webDir, server, tmp }) {
     page,
     base: `http://127.0.0.1:${serverPort}`,
     serverLines: backend.lines,
-    close() {
+    async close() {
       socket.close();
-      chromium.stop();
-      backend.stop();
+      await Promise.all([chromium.stop(), backend.stop()]);
     },
   };
 }

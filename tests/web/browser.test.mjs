@@ -18,25 +18,35 @@ before(async () => {
   browser = await startBrowser({ webDir, server, tmp });
 });
 
-after(() => {
-  browser?.close();
-  fs.rmSync(tmp, { recursive: true, force: true });
+after(async () => {
+  await browser?.close();
+  fs.rmSync(tmp, { recursive: true, force: true, maxRetries: 5 });
 });
 
-// The colours of the menu as the desktop build draws it: its sky-blue background fills most
-// of the screen, with the title and buttons in several other colours; a page that failed to
-// draw is one colour (black or white).
+// The menu as the desktop build draws it: a sky-blue screen with the white title and the green
+// play button, kept in its portrait shape (bars at the sides of this wider page). A page that
+// failed to draw is one colour.
 test("the main menu renders", async () => {
   const { page, base } = browser;
   await page.open(`${base}/pourly.html`, 30);
   const shot = await page.screenshot(path.join(shots, "menu.png"));
-  const shares = Object.entries(colourShares(shot)).sort((a, b) => b[1] - a[1]);
-  const [top, share] = shares[0];
-  const [r, g, b] = top.split(",").map(Number);
-  assert.ok(share > 0.3 && share < 0.95, `background share ${share} of ${top}`);
-  assert.ok(b > r + 40 && b >= g, `the background ${top} is not the menu's blue`);
-  const visible = shares.filter(([, s]) => s > 0.002).length;
-  assert.ok(visible >= 4, `only ${visible} colours on the menu`);
+  const share = (test) => {
+    let n = 0;
+    for (let i = 0; i < shot.pixels.length; i += 4) {
+      if (test(shot.pixels[i], shot.pixels[i + 1], shot.pixels[i + 2])) n++;
+    }
+    return n / (shot.width * shot.height);
+  };
+  const blue = share((r, g, b) => b > r + 30 && b > 150);
+  const white = share((r, g, b) => r > 235 && g > 235 && b > 235);
+  const green = share((r, g, b) => g > r + 60 && g > b + 20);
+  assert.ok(blue > 0.5, `blue ${blue}`);
+  assert.ok(white > 0.005, `white ${white}`);
+  assert.ok(green > 0.005, `green ${green}`);
+  assert.ok(Object.values(colourShares(shot)).filter((s) => s > 0.002).length >= 8, "too few colours");
+  // The bars beside the screen: the game's 9:16 is kept, not stretched to the page.
+  const left = shot.pixels.subarray(0, 4);
+  assert.ok(left[2] < 100, `the page's left edge is ${left[0]},${left[1]},${left[2]}, not a bar`);
 });
 
 test("level 1 is won by its replay, and the progress survives a reload", async () => {
