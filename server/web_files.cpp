@@ -58,7 +58,7 @@ void RegisterWebFiles(httplib::Server& server, const std::filesystem::path& dir)
     const auto file = WebFilePath(dir, req.path);
     std::ifstream in;
     if (file) in.open(*file, std::ios::binary);
-    if (!in) {
+    if (!in.is_open()) {
       ReplyText(res, 404, "not found");
       return;
     }
