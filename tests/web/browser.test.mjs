@@ -70,3 +70,39 @@ test("level 1 is won by its replay, and the progress survives a reload", async (
     `no top-score request reached the server:\n${requests.join("\n")}`);
   assert.ok(requests.some((l) => /GET \/pourly\.wasm 200/.test(l)), "the page came from --web");
 });
+
+// A line drawn on level 1 with the mouse, then with a finger: each becomes a stroke and sets
+// the level in motion. The page is wider than the game's screen, so the points must go through
+// the canvas's scaling and the letterbox to land where they were drawn.
+test("mouse and touch both draw", async () => {
+  const { page, base } = browser;
+  const points = Array.from({ length: 12 }, (_, i) => ({ x: 150 + i * 20, y: 560 + i * 4 }));
+  const kinds = {
+    mouse: async () => {
+      const send = (type, p) => page.send("Input.dispatchMouseEvent",
+        { type, x: p.x, y: p.y, button: "left", buttons: type === "mouseReleased" ? 0 : 1, clickCount: 1 });
+      await send("mousePressed", points[0]);
+      for (const p of points.slice(1)) await send("mouseMoved", p);
+      await send("mouseReleased", points.at(-1));
+    },
+    touch: async () => {
+      const send = (type, p) => page.send("Input.dispatchTouchEvent",
+        { type, touchPoints: p ? [{ x: p.x, y: p.y, id: 1 }] : [] });
+      await send("touchStart", points[0]);
+      for (const p of points.slice(1)) await send("touchMove", p);
+      await send("touchEnd");
+    },
+  };
+  for (const [kind, draw] of Object.entries(kinds)) {
+    await page.open(`${base}/pourly.html?scene=1`, 20);
+    assert.equal((await page.state()).summary.strokes, 0, kind);
+    const now = (await page.state()).frames;
+    await page.waitFor("the scene settled", `Module.pourly.frames > ${now + 5}`);
+    await draw();
+    const summary = await page.waitFor(`the ${kind} stroke`,
+      "Module.pourly.summary.strokes >= 1 && JSON.stringify(Module.pourly.summary)").then(JSON.parse);
+    assert.equal(summary.strokes, 1, kind);
+    assert.equal(summary.physics_started, true, kind);
+    assert.ok(summary.ink < 1, `${kind}: the line cost no ink`);
+  }
+});

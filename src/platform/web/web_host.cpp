@@ -4,8 +4,10 @@
 
 #include <chrono>
 #include <memory>
+#include <string>
 
 #include "platform/core/engine.h"
+#include "platform/host/summary.h"
 #include "platform/host/window_host.h"
 #include "platform/store/player_prefs.h"
 #include "platform/web/idb_sync.h"
@@ -49,6 +51,13 @@ void Tick(void* arg) {
         if (p.samples) p.samples.push([ $1, $2 ]);
       },
       run.frames, ms, Particles(run.hooks));
+  // The game's fields of the headless summary line (docs/summary.md), a few times a second.
+  if (run.hooks.addSummary && (run.frames % 10 == 1 || !more)) {
+    SummaryLine line;
+    run.hooks.addSummary(line);
+    const std::string text = line.Dump();
+    EM_ASM({ Module.pourly.summary = JSON.parse(UTF8ToString($0)); }, text.c_str());
+  }
   if (more) return;
   run.ended = true;
   emscripten_cancel_main_loop();

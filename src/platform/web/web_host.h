@@ -6,6 +6,7 @@
 //   firstFrameMs when the first frame was drawn (performance.now())
 //   frameMs      how long the last frame took to run and draw
 //   particles    the drops on screen in the last frame
+//   summary      the game's fields of the headless summary line, a few times a second
 //   synced       writes of the store to IndexedDB finished
 //   ended        the run is over, with its exit code in exitCode
 // and read a stored value with Module.ccall("pourly_store_int", "number", ["string"], [key]).
