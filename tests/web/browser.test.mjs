@@ -47,6 +47,14 @@ test("the main menu renders", async () => {
   // The bars beside the screen: the game's 9:16 is kept, not stretched to the page.
   const left = shot.pixels.subarray(0, 4);
   assert.ok(left[2] < 100, `the page's left edge is ${left[0]},${left[1]},${left[2]}, not a bar`);
+
+  // Back on the launch scene closes the desktop's window; a page has none to close.
+  for (const type of ["keyDown", "keyUp"]) {
+    await page.send("Input.dispatchKeyEvent", { type, key: "Escape", code: "Escape", windowsVirtualKeyCode: 27 });
+  }
+  const frames = (await page.state()).frames;
+  await page.waitFor("frames after Escape", `Module.pourly.frames > ${frames + 10} || Module.pourly.ended`);
+  assert.ok(!(await page.state()).ended, "Escape ended the game on the page");
 });
 
 test("level 1 is won by its replay, and the progress survives a reload", async () => {

@@ -171,7 +171,8 @@ class WindowRun {
     if (controls.quit) quit_ = true;
     // Back on the launch scene leaves the game, as a phone's back key does at an
     // app's first screen; anywhere else it is the game's key.
-    if (live_.keyPressed(Key::Escape) && session_->engine().activeSceneBuildIndex() == 0)
+    if (live_.keyPressed(Key::Escape) && session_->engine().activeSceneBuildIndex() == 0 &&
+        !keepOpen_)
       quit_ = true;
     if (controls.toggleOverlay) overlay_ = !overlay_;
     if (controls.resized) {
@@ -235,6 +236,7 @@ class WindowRun {
   }
 
   Engine& engine() { return session_->engine(); }
+  bool keepOpen_ = false;  // a page has no window to close: back on the launch scene stays
 
  private:
   HostOptions options_;
@@ -287,6 +289,9 @@ bool WindowHostRun::Frame() {
 }
 int WindowHostRun::Finish() {
   return run_->Finish();
+}
+void WindowHostRun::KeepOpen() {
+  run_->keepOpen_ = true;
 }
 Engine& WindowHostRun::engine() {
   return run_->engine();

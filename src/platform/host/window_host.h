@@ -35,6 +35,8 @@ class WindowHostRun {
   // Runs one frame; false once the run is over.
   bool Frame();
   int Finish();
+  // Escape on the launch scene no longer ends the run (a page cannot close its window).
+  void KeepOpen();
   // Valid between Begin and Finish.
   Engine& engine();
 

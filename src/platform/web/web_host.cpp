@@ -81,6 +81,7 @@ int StartWebHost(const HostOptions& options, const GameHooks& hooks, std::ostrea
   });
   // Lives as long as the page: the browser may call a frame until the page goes away.
   auto* run = new WebRun(options, hooks, out, err);
+  run->window.KeepOpen();
   if (int code = run->window.Begin()) return code;
   // A page being hidden may never come back: what the store holds goes out now.
   EM_ASM({
