@@ -34,7 +34,7 @@ export function freePort() {
 
 export const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
-async function until(what, check, timeoutMs) {
+export async function until(what, check, timeoutMs) {
   const end = Date.now() + timeoutMs;
   for (;;) {
     const value = await check();

@@ -6,7 +6,7 @@ import fs from "node:fs";
 import path from "node:path";
 import { after, before, test } from "node:test";
 
-import { colourShares, startBrowser, tempFolder } from "./browser.mjs";
+import { colourShares, startBrowser, tempFolder, until } from "./browser.mjs";
 
 const webDir = process.env.POURLY_WEB_DIR || "build-web";
 const server = process.env.POURLY_SERVER || "build/pourly-server";
@@ -26,8 +26,9 @@ after(async () => {
 // The menu as the desktop build draws it: a sky-blue screen with the white title and the green
 // play button, kept in its portrait shape (bars at the sides of this wider page). A page that
 // failed to draw is one colour.
-test("the main menu renders", async () => {
+test("the main menu renders and its services reach the page's origin", async () => {
   const { page, base } = browser;
+  const before = browser.serverLines.length;
   await page.open(`${base}/pourly.html`, 30);
   const shot = await page.screenshot(path.join(shots, "menu.png"));
   const share = (test) => {
@@ -55,6 +56,15 @@ test("the main menu renders", async () => {
   const frames = (await page.state()).frames;
   await page.waitFor("frames after Escape", `Module.pourly.frames > ${frames + 10} || Module.pourly.ended`);
   assert.ok(!(await page.state()).ended, "Escape ended the game on the page");
+
+  // The launch scene's requests, GET and form POST, all to the server that served the page.
+  const wanted = ["GET /ipAddress 200", "GET /video_games/production/29 200",
+    "GET /video_games/topscore/29 200", "POST /store-device-id 200", "GET /generate_204 204"];
+  const seenNow = () => browser.serverLines.slice(before).join("\n");
+  await until("the launch requests", () => wanted.every((w) => seenNow().includes(w)), 20000).catch(() => {});
+  const seen = seenNow();
+  for (const w of wanted) assert.ok(seen.includes(w), `no "${w}" in:\n${seen}`);
+  assert.equal((await page.state()).summary.offline, false, "the offline panel shows");
 });
 
 test("level 1 is won by its replay, and the progress survives a reload", async () => {
