@@ -12,9 +12,9 @@
 #include "server/database.h"
 #include "server/http_replies.h"
 #include "server/routes.h"
-#include "server/web_files.h"
 #include "server/score_board.h"
 #include "server/server_context.h"
+#include "server/web_files.h"
 
 namespace pourly::server {
 namespace {
