@@ -70,7 +70,17 @@ test("the main menu renders and its services reach the page's origin", async () 
 test("level 1 is won by its replay, and the progress survives a reload", async () => {
   const { page, base } = browser;
   const before = browser.serverLines.length;
-  await page.open(`${base}/pourly.html?scene=1&replay=/assets/solutions/1.json`);
+  // The solution, then ten idle seconds: while a replay runs every frame is 1/60 s of game time,
+  // so the pour (one drop a frame) does not thin out when this machine is slow. The longer
+  // replay goes into the page's stored folder, which the next load reads.
+  await page.open(`${base}/pourly.html`, 1);
+  await page.eval(`(() => {
+    const replay = JSON.parse(FS.readFile("/assets/solutions/1.json", { encoding: "utf8" }));
+    for (let i = 0; i < 600; i++) replay.frames.push({});
+    FS.writeFile("/data/level1.json", JSON.stringify(replay));
+    return new Promise((r) => FS.syncfs(false, r));
+  })()`);
+  await page.open(`${base}/pourly.html?scene=1&replay=/data/level1.json`);
   await page.waitFor("the pour", "Module.pourly.particles > 40");
   await page.screenshot(path.join(shots, "level1-pour.png"));
   await page.waitFor("the win stored", `Module.ccall("pourly_store_int", "number", ["string"], ["mu"]) >= 2`);
