@@ -16,6 +16,7 @@
 #include "server/routes.h"
 #include "server/score_board.h"
 #include "server/server_context.h"
+#include "server/web_files.h"
 
 namespace pourly::server {
 namespace {
@@ -109,6 +110,8 @@ void BackendServer::Serve(httplib::Request& req, httplib::Response& res) {
   if (res.status >= 400 && res.body.empty()) {
     ReplyText(res, res.status, res.status == 404 ? "not found" : "request failed");
   }
+  // A page served from elsewhere may call the backend that serves the browser build.
+  if (!options_.webDir.empty()) res.set_header("Access-Control-Allow-Origin", "*");
   LogRequest(req.method, req.path, res.status, req.remote_addr, ads_->LogNote(req.path));
 }
 
@@ -118,6 +121,7 @@ void BackendServer::Configure() {
   RegisterIdentityRoutes(*router_, *context_);
   RegisterAdRoutes(*router_, *context_);
   RegisterProbeRoute(*router_);
+  if (!options_.webDir.empty()) RegisterWebFiles(*router_, options_.webDir);
 }
 
 int BackendServer::Start() {

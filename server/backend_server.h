@@ -47,6 +47,8 @@ class BackendServer {
     UploadRateLimit::Settings uploadLimit;
     // What one client may cost: request time, header size, connections.
     HttpLimits limits;
+    // The browser build served at "/" (server/web_files.h); empty: none.
+    std::string webDir;
   };
 
   explicit BackendServer(Options options);

@@ -64,7 +64,8 @@ ServerFlags ParseServerFlags(const std::vector<std::string>& args) {
     }
     const LimitFlag* limit = FindLimitFlag(name);
     if (!limit && name != "--host" && name != "--port" && name != "--db" && name != "--ads" &&
-        name != "--ads-dir" && name != "--uploads-per-minute" && name != "--upload-burst") {
+        name != "--ads-dir" && name != "--uploads-per-minute" && name != "--upload-burst" &&
+        name != "--web") {
       throw FlagError("unknown flag " + name);
     }
     if (!value) {
@@ -85,6 +86,9 @@ ServerFlags ParseServerFlags(const std::vector<std::string>& args) {
     } else if (name == "--ads-dir") {
       if (value->empty()) throw FlagError("--ads-dir needs a folder");
       flags.options.adsDir = *value;
+    } else if (name == "--web") {
+      if (value->empty()) throw FlagError("--web needs a folder");
+      flags.options.webDir = *value;
     } else if (name == "--uploads-per-minute") {
       flags.options.uploadLimit.perMinute = ParseNumber(name, *value, 0, 100000);
     } else if (name == "--upload-burst") {

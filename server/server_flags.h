@@ -21,7 +21,7 @@ struct ServerFlags {
 // --host ADDR, --port N, --db FILE|URL, --ads normal|empty|none, --ads-dir DIR,
 // --uploads-per-minute N, --upload-burst N, the connection limits
 // (--request-timeout S, --max-header-bytes N, --max-headers N,
-// --connections-per-address N, --max-connections N, --listen-backlog N),
+// --connections-per-address N, --max-connections N, --listen-backlog N), --web DIR,
 // also as --flag=value, and --help.
 // Throws FlagError with a one-line reason.
 ServerFlags ParseServerFlags(const std::vector<std::string>& args);
@@ -31,6 +31,6 @@ inline constexpr const char* kServerUsage =
     "                     [--ads-dir DIR] [--uploads-per-minute N] [--upload-burst N]\n"
     "                     [--request-timeout S] [--max-header-bytes N] [--max-headers N]\n"
     "                     [--connections-per-address N] [--max-connections N]\n"
-    "                     [--listen-backlog N] [--help]";
+    "                     [--listen-backlog N] [--web DIR] [--help]";
 
 }  // namespace pourly::server

@@ -95,6 +95,7 @@ class BasicServerTest : public Base {
     options.adsDir = adsDir_;
     options.uploadLimit = uploadLimit_;
     options.limits = limits_;
+    options.webDir = webDir_;
     options.log = [this](const std::string& line) {
       std::lock_guard lock(logMutex_);
       log_.push_back(line);
@@ -137,6 +138,7 @@ class BasicServerTest : public Base {
   int port_ = 0;
   AdsMode adsMode_ = AdsMode::Normal;  // for the next StartServer
   std::string adsDir_;
+  std::string webDir_;  // for the next StartServer
   // Unlimited, so that tests can upload as often as they need; the limit has
   // tests of its own.
   UploadRateLimit::Settings uploadLimit_{0, 1};

@@ -39,13 +39,22 @@ class WindowRun {
       : options_(options), hooks_(hooks), out_(out), err_(err) {}
 
   int Run() {
+    if (int code = Begin()) return code;
+    while (Running()) {
+      Frame();
+      if (!fixedFrames_) Pace(frameStart_);
+    }
+    return Finish();
+  }
+
+  int Begin() {
     display_ =
         std::make_unique<WindowDisplay>(WindowDisplay::Options{options_.width, options_.height});
     display_->SetIcon(options_.assets / "sprites" / "logo.svg");
-    if (int code = Prepare()) return code;
-    Loop();
-    return Finish();
+    return Prepare();
   }
+
+  bool Running() const { return !quit_ && (!total_ || frame_ < *total_); }
 
  private:
   int Prepare() {
@@ -92,11 +101,13 @@ class WindowRun {
     input_.SetPixelRatio(display_->PixelRatio());
   }
 
-  void Loop() {
+ public:
+  // One frame: the window's events, the engine, the drawing.
+  void Frame() {
     Engine& engine = session_->engine();
-    auto last = Clock::now();
-    while (!quit_ && (!total_ || frame_ < *total_)) {
-      auto frameStart = Clock::now();
+    auto frameStart = frameStart_ = Clock::now();
+    if (frame_ == 0) last_ = frameStart;
+    {
       Events();
       bool replaying = frame_ < replay_.frames.size();
       engine.input() = live_;
@@ -108,8 +119,8 @@ class WindowRun {
       }
       if (recorder_) recorder_->Add(engine.input(), engine.input().text);
 
-      double realDt = std::chrono::duration<double>(frameStart - last).count();
-      last = frameStart;
+      double realDt = std::chrono::duration<double>(frameStart - last_).count();
+      last_ = frameStart;
       double dt = (replaying || fixedFrames_ || frame_ == 0) ? kFrameSeconds
                                                              : std::min(realDt, kLongestFrame);
       FrameTimes times;
@@ -130,10 +141,10 @@ class WindowRun {
       ++frame_;
       if (options_.screenshot && total_ && frame_ == *total_) SaveScreenshot();
       SDL_RenderPresent(display_->renderer());
-      if (!fixedFrames_) Pace(frameStart);
     }
   }
 
+ private:
   // Shown for a moment after each change, fading out over its last fifth of a second.
   void DrawVolumeBar(Engine& engine) {
     auto* volume = engine.findSystem<MediaVolume>();
@@ -160,7 +171,8 @@ class WindowRun {
     if (controls.quit) quit_ = true;
     // Back on the launch scene leaves the game, as a phone's back key does at an
     // app's first screen; anywhere else it is the game's key.
-    if (live_.keyPressed(Key::Escape) && session_->engine().activeSceneBuildIndex() == 0)
+    if (live_.keyPressed(Key::Escape) && session_->engine().activeSceneBuildIndex() == 0 &&
+        !keepOpen_)
       quit_ = true;
     if (controls.toggleOverlay) overlay_ = !overlay_;
     if (controls.resized) {
@@ -200,6 +212,8 @@ class WindowRun {
     }
   }
 
+ public:
+  // Writes the screenshot and the recording asked for; returns the exit code.
   int Finish() {
     if (options_.screenshot && total_ && frame_ < *total_) {
       err_ << "pourly: the window closed at frame " << frame_ << " of " << *total_
@@ -221,6 +235,10 @@ class WindowRun {
     return failed_ ? 3 : 0;
   }
 
+  Engine& engine() { return session_->engine(); }
+  bool keepOpen_ = false;  // a page has no window to close: back on the launch scene stays
+
+ private:
   HostOptions options_;
   GameHooks hooks_;
   std::ostream& out_;
@@ -238,6 +256,7 @@ class WindowRun {
   FrameStats stats_;
   int screenW_ = 540, screenH_ = 960;
   size_t frame_ = 0;
+  Clock::time_point frameStart_, last_;
   std::optional<size_t> total_;
   bool fixedFrames_ = false;
   bool overlay_ = false;
@@ -247,10 +266,35 @@ class WindowRun {
 
 }  // namespace
 
+struct WindowHostRun::Impl : WindowRun {
+  using WindowRun::WindowRun;
+};
+
 int RunWindowHost(const HostOptions& options, const GameHooks& hooks, std::ostream& out,
                   std::ostream& err) {
   WindowRun run(options, hooks, out, err);
   return run.Run();
+}
+
+WindowHostRun::WindowHostRun(const HostOptions& options, const GameHooks& hooks, std::ostream& out,
+                             std::ostream& err)
+    : run_(std::make_unique<Impl>(options, hooks, out, err)) {}
+WindowHostRun::~WindowHostRun() = default;
+int WindowHostRun::Begin() {
+  return run_->Begin();
+}
+bool WindowHostRun::Frame() {
+  if (run_->Running()) run_->Frame();
+  return run_->Running();
+}
+int WindowHostRun::Finish() {
+  return run_->Finish();
+}
+void WindowHostRun::KeepOpen() {
+  run_->keepOpen_ = true;
+}
+Engine& WindowHostRun::engine() {
+  return run_->engine();
 }
 
 }  // namespace pourly
