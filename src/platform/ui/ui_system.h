@@ -26,6 +26,8 @@ class UiSystem : public Subsystem {
 
   GameObject* selected() const { return selected_.get(); }
   void SetSelected(GameObject* go) { selected_ = go; }
+  // Buttons clicked by the pointer so far in the run (a click sound follows it).
+  uint64_t clicks() const { return clicks_; }
 
   // Every active, enabled element in draw order: canvases by sortOrder (ties in
   // creation order), each canvas's tree depth-first in child order. Nested
@@ -41,6 +43,7 @@ class UiSystem : public Subsystem {
  private:
   Ref<GameObject> selected_;
   Ref<GameObject> pressed_;  // what the current press landed on (a Button or Slider)
+  uint64_t clicks_ = 0;
 };
 
 }  // namespace pourly
