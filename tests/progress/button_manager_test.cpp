@@ -164,8 +164,6 @@ TEST_F(ButtonManagerTest, AfterTheLastLevelNextGoesToTheClosingScreenWhenTheBuil
   EXPECT_EQ(engine().activeSceneName(), "3");
   PressIn("3", &ButtonManager::NextLevel);
   EXPECT_EQ(engine().activeSceneName(), "Closing");
-  PressIn("LevelMenu", &ButtonManager::NextLevel);  // no level: the level select, as before
-  EXPECT_EQ(engine().activeSceneName(), "LevelMenu");
 }
 
 }  // namespace

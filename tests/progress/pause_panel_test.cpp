@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "app/game_hooks.h"
 #include "kit/scene_objects.h"
 #include "platform/audio/audio_source.h"
@@ -12,6 +14,7 @@
 #include "platform/store/player_prefs.h"
 #include "platform/ui/text.h"
 #include "progress/game_settings.h"
+#include "progress/temp_assets.h"
 #include "support/engine_fixture.h"
 
 namespace pourly {
@@ -21,16 +24,23 @@ class PausePanelTest : public testing::EngineTest {
  protected:
   void SetUp() override {
     RegisterGameTypes();
+    assets_.Scene("1",
+                  {kit::Object("Pause")
+                       .With(kit::Component("Canvas"))
+                       .With(kit::Component("PausePanel", {{"panel", "/Pause/Panel"},
+                                                           {"soundLabel", "/Pause/Panel/Sound"},
+                                                           {"musicLabel", "/Pause/Panel/Music"}}))
+                       .Child(kit::Object("Panel")
+                                  .Child(kit::Object("Sound").With(kit::Component("Text")))
+                                  .Child(kit::Object("Music").With(kit::Component("Text"))))});
+    std::filesystem::create_directory_symlink(std::filesystem::path(POURLY_ASSETS_DIR) / "sounds",
+                                              assets_.root() / "sounds");
+    EngineOptions options;
+    options.assets = assets_.root();
+    options.build = testing::TestBuild({"1"});
+    engine(options);
     PlayerPrefs::DeleteAll();
-    kit::Load(engine(),
-              {kit::Object("Pause")
-                   .With(kit::Component("Canvas"))
-                   .With(kit::Component("PausePanel", {{"panel", "/Pause/Panel"},
-                                                       {"soundLabel", "/Pause/Panel/Sound"},
-                                                       {"musicLabel", "/Pause/Panel/Music"}}))
-                   .Child(kit::Object("Panel")
-                              .Child(kit::Object("Sound").With(kit::Component("Text")))
-                              .Child(kit::Object("Music").With(kit::Component("Text"))))});
+    engine().LoadSceneNow("1");
     Frame();
   }
   PausePanel& pause() { return *engine().FindObjectOfType<PausePanel>(); }
@@ -47,6 +57,8 @@ class PausePanelTest : public testing::EngineTest {
     Frames(frames);
     return engine().clock().time - before;
   }
+  testing::TempAssets assets_;
+
   std::string Label(const char* name) {
     return engine()
         .Find("Pause")
@@ -90,8 +102,9 @@ TEST_F(PausePanelTest, TheAdsTimeScaleAndThePauseDoNotUndoEachOther) {
 
 TEST_F(PausePanelTest, ASceneLoadEndsThePause) {
   pause().Pause();
-  engine().LoadSceneNow(engine().activeSceneName());
+  engine().LoadSceneNow("1");
   EXPECT_FALSE(Time::paused());
+  EXPECT_GT(GameSecondsOver(1), 0);
 }
 
 TEST_F(PausePanelTest, TheSwitchesAreStoredShownAndHeard) {
