@@ -7,6 +7,7 @@
 #include "level/level_feedback.h"
 #include "platform/audio/audio_source.h"
 #include "platform/render/sprite_renderer.h"
+#include "progress/level_outcome.h"
 
 namespace pourly::testing {
 namespace {
@@ -97,6 +98,16 @@ TEST_F(FeedbackTest, EachGlassHasAGoalLineThatFollowsItAndACounterOfTheDropsItNe
   EXPECT_NEAR(line->position().x, expected.x, 1e-4);
   EXPECT_NEAR(line->position().y, expected.y, 1e-4);
   EXPECT_NEAR(line->eulerAngles().z, 30, 1e-3);
+}
+
+TEST_F(FeedbackTest, ALossPlaysTheLoseSoundOnce) {
+  EXPECT_FALSE(sound("Lose").isPlaying());
+  LevelOutcome::Current().Lost();
+  Frame();
+  EXPECT_TRUE(sound("Lose").isPlaying());
+  sound("Lose").Stop();
+  Frames(3);
+  EXPECT_FALSE(sound("Lose").isPlaying());
 }
 
 TEST(FeedbackNumbersTest, TheCounterShowsTheDropsStillNeededAndTheHandRestsAtBothEnds) {
