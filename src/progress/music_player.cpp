@@ -19,6 +19,8 @@ void MusicPlayer::Awake() {
       DestroyImmediate(&gameObject());
       return;
     }
+  // The run keeps the music on its own, not the menu it came with.
+  transform().SetParent(nullptr);
   DontDestroyOnLoad(&gameObject());
   GameSettings::Apply();
   clicksHeard_ = UiSystem::Get().clicks();

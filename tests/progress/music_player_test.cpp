@@ -9,6 +9,7 @@
 #include "app/game_hooks.h"
 #include "kit/scene_objects.h"
 #include "platform/audio/audio_source.h"
+#include "platform/ui/button.h"
 #include "progress/temp_assets.h"
 #include "support/engine_fixture.h"
 
@@ -20,16 +21,18 @@ class MusicPlayerTest : public testing::EngineTest {
   void SetUp() override {
     RegisterGameTypes();
     const std::vector<kit::Object> menu = {
-        kit::Object("Music")
-            .With(kit::Component("MusicPlayer",
-                                 {{"music", "/Music/Track"}, {"click", "/Music/Click"}}))
-            .Child(kit::Object("Track").With(kit::Component(
-                "AudioSource", {{"clip", "music.ogg"}, {"loop", true}, {"channel", "music"}})))
-            .Child(kit::Object("Click").With(
-                kit::Component("AudioSource", {{"clip", "click.ogg"}, {"playOnAwake", false}}))),
-        kit::Object("Canvas")
+        // The menu's canvas with its button, and the music player among its objects.
+        kit::Object("Menu")
             .With(kit::Component("Canvas"))
-            .Child(kit::Object("Button").With(kit::Component("Button", {{"size", {200, 200}}}))),
+            .Child(kit::Object("Button").With(kit::Component("Button", {{"size", {200, 200}}})))
+            .Child(kit::Object("Music")
+                       .With(kit::Component("MusicPlayer", {{"music", "/Menu/Music/Track"},
+                                                            {"click", "/Menu/Music/Click"}}))
+                       .Child(kit::Object("Track").With(kit::Component(
+                           "AudioSource",
+                           {{"clip", "music.ogg"}, {"loop", true}, {"channel", "music"}})))
+                       .Child(kit::Object("Click").With(kit::Component(
+                           "AudioSource", {{"clip", "click.ogg"}, {"playOnAwake", false}})))),
     };
     assets_.Scene("MainMenu", menu);
     std::filesystem::create_directory_symlink(std::filesystem::path(POURLY_ASSETS_DIR) / "sounds",
@@ -71,6 +74,7 @@ TEST_F(MusicPlayerTest, TheFirstCopyPlaysOnThroughSceneLoadsAndLaterOnesGo) {
   EXPECT_EQ(engine().FindObjectsOfType<MusicPlayer>().size(), 1u);
   EXPECT_EQ(&kept("Track"), track);
   EXPECT_TRUE(track->isPlaying());
+  EXPECT_EQ(engine().FindObjectsOfType<Button>().size(), 1u) << "the menu itself is not kept";
 }
 
 }  // namespace
