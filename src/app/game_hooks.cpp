@@ -26,6 +26,8 @@ void AddGameSummary(SummaryLine& line) {
   AddAdsSummary(line);
   AddLeaderboardSummary(line);
   AddServicesSummary(line);
+  AddMenuSummary(line);
+  AddFeedbackSummary(line);
 }
 
 std::optional<int> GameStopAfterFrames() {

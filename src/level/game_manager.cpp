@@ -6,6 +6,7 @@
 #include "level/particle_generator.h"
 #include "level/trignometric_rotation.h"
 #include "platform/core/describe.h"
+#include "platform/core/time.h"
 #include "platform/input/input.h"
 #include "platform/physics/collider_shapes.h"
 #include "platform/physics/rigidbody2d.h"
@@ -74,6 +75,7 @@ void GameManager::Start() {
 
 void GameManager::Update() {
   if (AdPanelShown()) return;
+  if (Time::paused()) return;  // the level stands still behind the pause panel
   if (ink() <= 0.01f || !Input::pointerHeld()) HidePencil();
   Camera* camera = Camera::main();
   if (!camera) return;  // no pointer position in the world without one

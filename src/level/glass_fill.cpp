@@ -88,9 +88,15 @@ void GlassFill::Win() {
   Invoke("nextScene", kResultDelay);
   CancelInvoke("Check");
   if (CHeckScoreEligibility* c = CHeckScoreEligibility::instance.get()) c->CancelCountdown();
+  // The celebration bursts out of the glass's mouth, where the water went in.
+  const Transform* glass = transform().parent();
+  const Vec3 mouth = glass ? glass->TransformPoint({0, kMouthHeight, 0}) : transform().position();
   if (camera)
     for (Transform* child : camera->transform().children())
-      if (auto* effect = child->gameObject().GetComponent<ParticleSystem>()) effect->Play();
+      if (auto* effect = child->gameObject().GetComponent<ParticleSystem>()) {
+        child->SetPosition({mouth.x, mouth.y, child->position().z});
+        effect->Play();
+      }
   LevelOutcome::Current().Won(Star);
 }
 

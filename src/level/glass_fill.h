@@ -18,6 +18,8 @@ class GlassFill : public Behaviour {
   static constexpr int kWinCount = 71;
   static constexpr float kLossSeconds = 5;
   static constexpr float kResultDelay = 2;
+  // Where the glass's mouth is, in the glass's own units: the celebration starts there.
+  static constexpr float kMouthHeight = 1.3f;
   // Ink left, in whole percent, that each star needs.
   static constexpr int kThreeStars = 76;
   static constexpr int kTwoStars = 51;

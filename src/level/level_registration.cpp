@@ -1,9 +1,11 @@
 #include "level/level_registration.h"
 
 #include "level/dynamic_particle.h"
+#include "level/first_press_guide.h"
 #include "level/game_manager.h"
 #include "level/glass_fill.h"
 #include "level/glass_out.h"
+#include "level/level_feedback.h"
 #include "level/particle_generator.h"
 #include "level/rotate.h"
 #include "level/trignometric_movement.h"
@@ -24,6 +26,8 @@ void RegisterLevelTypes() {
   TypeRegistry::Register<TrignometricRotation>("TrignometricRotation");
   TypeRegistry::Register<TrignometricScale>("TrignometricScale");
   TypeRegistry::Register<TrignometricTanMovement>("TrignometricTanMovement");
+  TypeRegistry::Register<LevelFeedback>("LevelFeedback");
+  TypeRegistry::Register<FirstPressGuide>("FirstPressGuide");
 }
 
 }  // namespace pourly

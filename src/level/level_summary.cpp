@@ -2,6 +2,7 @@
 
 #include "level/dynamic_particle.h"
 #include "level/game_manager.h"
+#include "level/level_feedback.h"
 #include "level/level_registration.h"
 #include "level/particle_generator.h"
 #include "platform/core/engine.h"
@@ -29,6 +30,17 @@ void AddLevelSummary(SummaryLine& line) {
     if (!p->gameObject().destroyPending()) ++alive;
   line.Add("particles_alive", alive);
   line.Add("physics_started", gm && gm->physicsStarted());
+}
+
+void AddFeedbackSummary(SummaryLine& line) {
+  const LevelFeedback* feedback =
+      Engine::exists() ? Engine::current().FindObjectOfType<LevelFeedback>() : nullptr;
+  if (feedback && feedback->glasses() > 0) {
+    const std::string shown = feedback->counterText(0);
+    line.Add("drops_needed", shown.empty() ? 0 : std::stoi(shown));
+  } else {
+    line.Add("drops_needed", nullptr);
+  }
 }
 
 }  // namespace pourly

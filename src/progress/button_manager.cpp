@@ -8,13 +8,14 @@
 #include "platform/core/engine.h"
 #include "platform/core/scene_manager.h"
 #include "progress/missing_component.h"
+#include "progress/next_level.h"
 
 namespace pourly {
 namespace {
 
-bool IsLevelName(const std::string& name) {
-  return !name.empty() &&
-         std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; });
+bool InBuild(const std::string& name) {
+  const auto& scenes = Engine::current().build().scenes;
+  return std::find(scenes.begin(), scenes.end(), name) != scenes.end();
 }
 
 }  // namespace
@@ -22,6 +23,7 @@ bool IsLevelName(const std::string& name) {
 void ButtonManager::Describe(Describer<ButtonManager>& d) {
   d.op("Home", &ButtonManager::Home)
       .op("Play", &ButtonManager::Play)
+      .op("LevelSelect", &ButtonManager::LevelSelect)
       .op("Reload", &ButtonManager::Reload)
       .op("NextLevel", &ButtonManager::NextLevel)
       .op("Hint", &ButtonManager::Hint)
@@ -39,6 +41,11 @@ void ButtonManager::Home() {
 }
 
 void ButtonManager::Play() {
+  const std::string next = NextUnfinishedLevel(Engine::current().build().scenes);
+  SceneManager::LoadScene(next.empty() ? std::string(kLevelMenuScene) : next);
+}
+
+void ButtonManager::LevelSelect() {
   SceneManager::LoadScene(kLevelMenuScene);
 }
 
@@ -54,6 +61,8 @@ void ButtonManager::NextLevel() {
   const int next = SceneManager::activeSceneBuildIndex() + 1;
   if (next >= 0 && next < static_cast<int>(scenes.size()) && IsLevelName(scenes[next]))
     SceneManager::LoadScene(next);
+  else if (IsLevelName(SceneManager::activeSceneName()) && InBuild(kClosingScene))
+    SceneManager::LoadScene(kClosingScene);
   else
     SceneManager::LoadScene(kLevelMenuScene);
 }

@@ -14,14 +14,19 @@ class ButtonManager : public Behaviour {
 
   static constexpr const char* kMainMenuScene = "MainMenu";
   static constexpr const char* kLevelMenuScene = "LevelMenu";
+  // Shown after the last level is won, when the build has it.
+  static constexpr const char* kClosingScene = "Closing";
 
   // A countdown left running by a level must show nothing in the scene that follows.
   void Start() override;
 
   void Home();
+  // The first level not yet won; the level select once every level is.
   void Play();
+  void LevelSelect();
   void Reload();
-  // The next level by build index; after the last level, the level select.
+  // The next level by build index; after the last level, the closing screen (the level select
+  // in a build without one).
   void NextLevel();
   void Hint();
   void leaderboard();

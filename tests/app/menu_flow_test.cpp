@@ -1,7 +1,10 @@
 // The road a player takes, through the real program on the embedded backend: the main menu,
-// the level select, level 1 won, then the regular ad played to its end with the game frozen.
+// the level select (its own button: Play goes straight to the next level), level 1 won, then
+// the regular ad played to its end with the game frozen.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -24,6 +27,132 @@ TEST(MenuFlowTest, AFirstWinFromTheMenuPlaysTheRegularAdToItsEnd) {
   EXPECT_EQ(summary["ads_started"], 1) << out;
   EXPECT_EQ(summary["ads_completed"], 1) << out;
   EXPECT_EQ(summary["ads_failed"], 0) << out;
+}
+
+// Replays of the menus on a 1080x1920 screen: taps by reference position, keys by name.
+class MenuReplay {
+ public:
+  MenuReplay& Idle(int frames) {
+    for (int i = 0; i < frames; ++i) frames_.push_back(nlohmann::json::object());
+    return *this;
+  }
+  MenuReplay& Key(const char* key) {
+    frames_.push_back({{"keys", {key}}});
+    return Idle(3);
+  }
+  // A tap on the UI element at reference position (x, y): origin at the centre, y up.
+  MenuReplay& Tap(float x, float y) {
+    frames_.push_back({{"pressed", true}, {"held", true}, {"x", 540 + x}, {"y", 960 - y}});
+    frames_.push_back({{"released", true}});
+    return Idle(5);
+  }
+  std::string Write(const TempDir& dir, const std::string& name) const {
+    const std::string path = (dir.path() / (name + ".json")).string();
+    std::ofstream(path) << nlohmann::json{{"screen", {{"width", 1080}, {"height", 1920}}},
+                                          {"frames", frames_}};
+    return path;
+  }
+
+ private:
+  nlohmann::json frames_ = nlohmann::json::array();
+};
+
+nlohmann::json Summary(const std::string& args) {
+  const std::string out = testing::RunPourly("--headless " + args).out;
+  return out.empty() ? nlohmann::json() : nlohmann::json::parse(out);
+}
+
+// The pause panel's switches and its way to the level select, by reference position.
+constexpr float kSoundY = -180, kMusicY = -320, kLevelsY = -40;
+constexpr float kPlayY = -260;
+
+TEST(MenuFlowTest, EscapeGoesBackOneScreen) {
+  struct Case {
+    const char* name;
+    const char* scene;  // "" starts at the launch scene
+    MenuReplay replay;
+    const char* shown;  // the scene active at the end
+    bool paused;
+  } cases[] = {
+      {"level: the pause panel", "1", MenuReplay().Idle(2).Key("Escape"), "1", true},
+      {"pause panel: back to the level", "1", MenuReplay().Idle(2).Key("Escape").Key("Escape"), "1",
+       false},
+      {"pause panel: the level select", "1", MenuReplay().Idle(2).Key("Escape").Tap(0, kLevelsY),
+       "LevelMenu", false},
+      {"level select: the main menu", "LevelMenu", MenuReplay().Idle(2).Key("Escape"), "MainMenu",
+       false},
+      {"closing screen: the main menu", "Closing", MenuReplay().Idle(2).Key("Escape"), "MainMenu",
+       false},
+      {"main menu: Play, then Escape pauses the first level", "",
+       MenuReplay().Idle(5).Tap(0, kPlayY).Idle(5).Key("Escape"), "1", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir data;
+    const std::string replay = c.replay.Write(data, "replay");
+    const std::string scene = *c.scene ? std::string(" --scene ") + c.scene : "";
+    const auto summary =
+        Summary("--replay " + replay + scene + " --frames 5 --data-dir " + data.path().string());
+    ASSERT_TRUE(summary.is_object());
+    EXPECT_EQ(summary["active_scene"], c.shown) << summary.dump();
+    EXPECT_EQ(summary["paused"], c.paused);
+  }
+}
+
+TEST(MenuFlowTest, EscapeOnTheMainMenuLeavesTheGame) {
+  TempDir data;
+  const std::string replay = MenuReplay().Idle(3).Key("Escape").Write(data, "replay");
+  const auto summary = Summary("--replay " + replay + " --data-dir " + data.path().string());
+  ASSERT_TRUE(summary.is_object());
+  EXPECT_EQ(summary["frames"], 4) << "the run ends with the frame of the key";
+}
+
+TEST(MenuFlowTest, TheSoundAndMusicSwitchesAreKeptForTheNextRun) {
+  TempDir data;
+  const std::string dir = " --data-dir " + data.path().string();
+  const std::string off =
+      MenuReplay().Idle(2).Key("Escape").Tap(0, kSoundY).Tap(0, kMusicY).Write(data, "off");
+  auto first = Summary("--scene 1 --replay " + off + " --frames 2" + dir);
+  ASSERT_TRUE(first.is_object());
+  EXPECT_EQ(first["sound"], false);
+  EXPECT_EQ(first["music"], false);
+  auto again = Summary("--frames 2" + dir);  // the next run, from the main menu
+  EXPECT_EQ(again["sound"], false);
+  EXPECT_EQ(again["music"], false);
+
+  const std::string soundOn = MenuReplay().Idle(2).Key("Escape").Tap(0, kSoundY).Write(data, "on");
+  Summary("--scene 2 --replay " + soundOn + " --frames 2" + dir);
+  auto third = Summary("--frames 2" + dir);
+  EXPECT_EQ(third["sound"], true);
+  EXPECT_EQ(third["music"], false) << "one switch at a time";
+
+  TempDir fresh;
+  EXPECT_EQ(Summary("--frames 2 --data-dir " + fresh.path().string())["sound"], true);
+}
+
+TEST(MenuFlowTest, PlayGoesToTheNextLevelNotYetWon) {
+  TempDir data;
+  const std::string dir = " --data-dir " + data.path().string();
+  const std::string play = MenuReplay().Idle(5).Tap(0, kPlayY).Write(data, "play");
+  EXPECT_EQ(Summary("--replay " + play + " --frames 3" + dir)["active_scene"], "1");
+  const std::string solution = std::string(POURLY_ASSETS_DIR) + "/solutions/1.json";
+  ASSERT_EQ(Summary("--scene 1 --replay " + solution + dir)["result"], "won");
+  EXPECT_EQ(Summary("--replay " + play + " --frames 3" + dir)["active_scene"], "2");
+}
+
+TEST(MenuFlowTest, TheCounterShowsTheDropsTheGlassStillNeeds) {
+  TempDir data;
+  const std::string dir = " --data-dir " + data.path().string();
+  EXPECT_EQ(Summary("--scene 1 --frames 3" + dir)["drops_needed"], 71);
+  const std::string solution = std::string(POURLY_ASSETS_DIR) + "/solutions/1.json";
+  for (int frames : {0, 120, 200}) {
+    SCOPED_TRACE(frames);
+    const std::string limit = frames ? " --frames " + std::to_string(frames) : "";
+    const auto summary = Summary("--scene 1 --replay " + solution + limit + dir);
+    const int counted = summary["counted"];
+    EXPECT_EQ(summary["drops_needed"], std::max(0, 71 - counted)) << summary.dump();
+  }
+  EXPECT_TRUE(Summary("--scene MainMenu --frames 2" + dir)["drops_needed"].is_null());
 }
 
 }  // namespace

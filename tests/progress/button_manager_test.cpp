@@ -9,7 +9,9 @@
 #include "leaderboard/check_score_eligibility.h"
 #include "platform/core/describe.h"
 #include "platform/core/log.h"
+#include "platform/store/player_prefs.h"
 #include "progress/missing_component.h"
+#include "progress/progress_store.h"
 #include "progress/temp_assets.h"
 #include "support/engine_fixture.h"
 
@@ -55,7 +57,8 @@ TEST_F(ButtonManagerTest, NavigatesByNameAndBuildIndex) {
     const char* to;
   } cases[] = {
       {"1", &ButtonManager::Home, "MainMenu"},
-      {"MainMenu", &ButtonManager::Play, "LevelMenu"},
+      {"MainMenu", &ButtonManager::Play, "1"},  // nothing won yet
+      {"1", &ButtonManager::LevelSelect, "LevelMenu"},
       {"1", &ButtonManager::NextLevel, "2"},
       {"2", &ButtonManager::NextLevel, "3"},          // whether or not the store has opened it
       {"3", &ButtonManager::NextLevel, "LevelMenu"},  // the last level: what follows is no level
@@ -131,6 +134,36 @@ TEST_F(ButtonManagerTest, WithoutTheKeptControllersTheButtonsDoNothingAndSaySoOn
   EXPECT_NE(std::find(missing.begin(), missing.end(),
                       "SetupForMergingAP.LoadSendTags: no ad controller; the call does nothing"),
             missing.end());
+}
+
+TEST_F(ButtonManagerTest, PlayOpensTheFirstLevelNotYetWonAndTheLevelSelectOnceAllAre) {
+  // A win of level n opens n + 1 (its store key is the number); winning the last opens one more.
+  struct Case {
+    std::vector<int> opened;
+    const char* to;
+  } cases[] = {
+      {{}, "1"},
+      {{2}, "2"},
+      {{2, 3}, "3"},
+      {{3}, "1"},  // level 1 itself was never won
+      {{2, 3, 4}, "LevelMenu"},
+  };
+  for (const Case& c : cases) {
+    PlayerPrefs::DeleteAll();
+    for (int n : c.opened) ProgressStore::Open(n);
+    ProgressStore::SetStars("1", 0);  // stars alone say nothing about a win
+    PressIn("MainMenu", &ButtonManager::Play);
+    EXPECT_EQ(engine().activeSceneName(), c.to) << "opened: " << c.opened.size();
+  }
+}
+
+TEST_F(ButtonManagerTest, AfterTheLastLevelNextGoesToTheClosingScreenWhenTheBuildHasOne) {
+  assets_.Scene("Closing", {kit::Object("Buttons").With(kit::Component("ButtonManager"))});
+  UseBuild({"MainMenu", "LevelMenu", "1", "2", "3", "Closing"});
+  PressIn("2", &ButtonManager::NextLevel);
+  EXPECT_EQ(engine().activeSceneName(), "3");
+  PressIn("3", &ButtonManager::NextLevel);
+  EXPECT_EQ(engine().activeSceneName(), "Closing");
 }
 
 }  // namespace

@@ -93,7 +93,7 @@ TEST_F(GameScenesTest, FromTheMenuThroughAWinAndALossAndARetry) {
   CHeckScoreEligibility* kept = CHeckScoreEligibility::instance.get();
   ASSERT_TRUE(kept);
 
-  Click({0, -260});  // play
+  Click({-440, 860});  // the level select (Play would open level 1 itself)
   ASSERT_EQ(engine().activeSceneName(), "LevelMenu");
   Click({-180, 500});  // level 2 is locked
   EXPECT_EQ(engine().activeSceneName(), "LevelMenu");
@@ -125,7 +125,7 @@ TEST_F(GameScenesTest, FromTheMenuThroughAWinAndALossAndARetry) {
 
   Click({-190, -190});  // home
   ASSERT_EQ(engine().activeSceneName(), "MainMenu");
-  Click({0, -260});
+  Click({-440, 860});  // the level select
   ASSERT_EQ(engine().activeSceneName(), "LevelMenu");
   EXPECT_EQ(ShownChildren(*grid().GetChild(0)->Find("Stars"), 3), 3);
   for (int level = 1; level <= 3; ++level)

@@ -418,7 +418,8 @@ def ui_copies():
              "override": {"CHeckScoreEligibility": {"EnterName": "/NameEntry",
                                                     "nameinput": "/NameEntry/Field"}}},
             {"name": "AudioAd", "template": "AudioAd"},
-            {"name": "NameEntry", "template": "NameEntry", "active": False}]
+            {"name": "NameEntry", "template": "NameEntry", "active": False},
+            {"name": "LevelExtras", "template": "LevelExtras"}]
 
 
 class Level:

@@ -27,6 +27,7 @@ void AudioSource::Describe(Describer<AudioSource>& d) {
       .field("volume", &AudioSource::volume)
       .field("loop", &AudioSource::loop)
       .field("playOnAwake", &AudioSource::playOnAwake)
+      .field("channel", &AudioSource::channel)
       .op("Play", &AudioSource::Play)
       .op("Stop", &AudioSource::Stop)
       .op("Pause", &AudioSource::Pause)
@@ -39,6 +40,7 @@ AudioSource::AudioSource(const AudioSource& other)
       volume(other.volume),
       loop(other.loop),
       playOnAwake(other.playOnAwake),
+      channel(other.channel),
       given_(other.given_),
       resolved_(other.resolved_),
       resolvedName_(other.resolvedName_) {}
@@ -76,8 +78,8 @@ void AudioSource::Play() {
     Log::Error("AudioSource on " + gameObject().path() + ": no clip to play");
     return;
   }
-  sentVolume_ = volume;
-  voice_ = sys.backend().Play(c, Volume(volume), loop);
+  sentVolume_ = heardVolume();
+  voice_ = sys.backend().Play(c, Volume(sentVolume_), loop);
   backendSerial_ = sys.backendSerial();
 }
 
@@ -125,10 +127,16 @@ void AudioSource::OnDestroy() {
   Stop();
 }
 
+float AudioSource::heardVolume() const {
+  const AudioSystem* sys = Existing();
+  return sys && sys->channelMuted(channel) ? 0.0f : volume;
+}
+
 void AudioSource::Update() {
-  if (volume != sentVolume_ && VoiceCurrent()) {
-    Existing()->backend().SetVolume(voice_, Volume(volume));
-    sentVolume_ = volume;
+  const float heard = heardVolume();
+  if (heard != sentVolume_ && VoiceCurrent()) {
+    Existing()->backend().SetVolume(voice_, Volume(heard));
+    sentVolume_ = heard;
   }
 }
 

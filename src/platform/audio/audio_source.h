@@ -26,6 +26,9 @@ class AudioSource : public Component {
   float volume = 1;  // 0..1, followed while playing
   bool loop = false;
   bool playOnAwake = true;
+  // The player's switch this source answers to (AudioSystem::SetChannelMuted):
+  // "sound" for effects, "music" for music; any other name no switch silences.
+  std::string channel = "sound";
 
   // The clip that plays: the one handed over, else the file named by `clip`;
   // nullptr when neither.
@@ -58,6 +61,8 @@ class AudioSource : public Component {
   VoiceId voice_ = 0;
   uint64_t backendSerial_ = 0;
   float sentVolume_ = -1;
+  // The volume handed to the backend: `volume` unless the channel is muted.
+  float heardVolume() const;
 };
 
 }  // namespace pourly

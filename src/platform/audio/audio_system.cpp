@@ -27,6 +27,13 @@ void AudioSystem::SetMasterVolume(float volume) {
   backend_->SetMasterVolume(masterVolume_);
 }
 
+void AudioSystem::SetChannelMuted(const std::string& channel, bool muted) {
+  if (muted)
+    muted_.insert(channel);
+  else
+    muted_.erase(channel);
+}
+
 std::shared_ptr<AudioClip> AudioSystem::Clip(const std::string& fileName) {
   if (fileName.empty()) return nullptr;
   if (auto it = clips_.find(fileName); it != clips_.end()) return it->second;

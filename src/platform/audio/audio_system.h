@@ -4,6 +4,7 @@
 // first use and then shared. Made on first use by any AudioSource.
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "platform/audio/audio_backend.h"
@@ -26,6 +27,10 @@ class AudioSystem : public Subsystem {
   // 0..1, over every sound (the media volume); a backend installed later gets it too.
   void SetMasterVolume(float volume);
   float masterVolume() const { return masterVolume_; }
+  // A muted channel plays silently: its sources keep running and are heard again
+  // where they are once it is unmuted (see AudioSource::channel).
+  void SetChannelMuted(const std::string& channel, bool muted);
+  bool channelMuted(const std::string& channel) const { return muted_.contains(channel); }
 
   // assets/sounds/<fileName> ("win.ogg"); a missing file gives a clip of length
   // 0 (logged when it is first used). Names with ".." or "/" are refused.
@@ -36,6 +41,7 @@ class AudioSystem : public Subsystem {
   std::shared_ptr<AudioBackend> backend_;
   uint64_t serial_ = 1;
   float masterVolume_ = 1;
+  std::set<std::string, std::less<>> muted_;
   std::map<std::string, std::shared_ptr<AudioClip>, std::less<>> clips_;
 };
 

@@ -460,6 +460,7 @@ void Engine::ChangeScene(const std::string& name) {
   sceneIndex_ = index;
   SeedRandomFor(name);
   clock_.levelLoadTime = clock_.time;
+  clock_.paused = false;  // a pause belongs to the scene it was made in
   for (GameObject* r : roots) {
     Ref<GameObject> alive(r);
     if (alive) Activate(*r);

@@ -26,6 +26,12 @@ float Time::timeScale() {
 void Time::SetTimeScale(float scale) {
   Engine::current().clock().timeScale = scale < 0 ? 0 : scale;
 }
+bool Time::paused() {
+  return Engine::current().clock().paused;
+}
+void Time::SetPaused(bool paused) {
+  Engine::current().clock().paused = paused;
+}
 uint64_t Time::frameCount() {
   return Engine::current().clock().frameCount;
 }

@@ -12,13 +12,16 @@ struct Clock {
   double unscaledDeltaTime = 0;  // real seconds of this frame
   double levelLoadTime = 0;      // game time at which the active scene loaded
   double timeScale = 1;
+  // A pause by the player stands the game still like a time scale of 0, but apart
+  // from it: whoever set the time scale (an ad) finds it as they left it.
+  bool paused = false;
   uint64_t frameCount = 0;
   static constexpr double kFixedDeltaTime = 1.0 / 60.0;
 
   void Advance(double realDt) {
     ++frameCount;
     unscaledDeltaTime = realDt;
-    deltaTime = realDt * timeScale;
+    deltaTime = paused ? 0 : realDt * timeScale;
     realTime += realDt;
     time += deltaTime;
   }
@@ -34,6 +37,8 @@ class Time {
   static float timeSinceLevelLoad();
   static float timeScale();
   static void SetTimeScale(float scale);
+  static bool paused();
+  static void SetPaused(bool paused);
   static uint64_t frameCount();
   static float fixedDeltaTime() { return static_cast<float>(Clock::kFixedDeltaTime); }
 };

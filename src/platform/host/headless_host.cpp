@@ -4,6 +4,7 @@
 
 #include "platform/host/game_session.h"
 #include "platform/host/replay.h"
+#include "platform/input/input.h"
 
 namespace pourly {
 
@@ -29,9 +30,13 @@ HeadlessResult RunHeadlessOnce(const HostOptions& options, const GameHooks& hook
   size_t frame = 0;
   while (frame < total) {
     replay.Apply(frame, engine.input());
+    // Escape on the launch scene leaves the game, as in the window.
+    const bool leaving =
+        engine.input().keyPressed(Key::Escape) && engine.activeSceneBuildIndex() == 0;
     engine.Frame(Clock::kFixedDeltaTime);
     ++frame;
     if (afterFrame) afterFrame(engine, frame);
+    if (leaving) break;
     // A finished level ends the run early, but never before its replay is over.
     if (!options.frames && frame >= replayFrames && hooks.stopAfterFrames) {
       auto left = hooks.stopAfterFrames();

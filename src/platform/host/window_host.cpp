@@ -97,6 +97,15 @@ class WindowRun {
   void UpdateView() {
     int w = 0, h = 0;
     display_->OutputSize(w, h);
+    // The game's screen takes the window's shape, as a phone's does when it turns, and the
+    // layout follows it. A replay's positions belong to the screen it was made on, and a
+    // recording keeps one screen, so those keep theirs, shown as large as fits.
+    if (!options_.replay && !options_.record && w > 0 && h > 0) {
+      screenW_ = w;
+      screenH_ = h;
+      live_.screenWidth = w;
+      live_.screenHeight = h;
+    }
     view_ = ScreenView::Fit(w, h, screenW_, screenH_);
     input_.SetPixelRatio(display_->PixelRatio());
   }

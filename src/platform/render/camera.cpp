@@ -21,10 +21,17 @@ Camera* Camera::main() {
   return nullptr;
 }
 
+float Camera::VisibleHalfHeight(float size, int screenWidth, int screenHeight) {
+  float aspect =
+      static_cast<float>(std::max(screenWidth, 1)) / static_cast<float>(std::max(screenHeight, 1));
+  return aspect < kFieldAspect ? size * kFieldAspect / aspect : size;
+}
+
 Vec2 Camera::ScreenToWorld(Vec2 screen, Vec2 centre, float size, int screenWidth,
                            int screenHeight) {
   float w = static_cast<float>(std::max(screenWidth, 1));
   float h = static_cast<float>(std::max(screenHeight, 1));
+  size = VisibleHalfHeight(size, screenWidth, screenHeight);
   return {centre.x + (screen.x / w - 0.5f) * 2 * size * (w / h),
           centre.y + (0.5f - screen.y / h) * 2 * size};
 }
@@ -32,6 +39,7 @@ Vec2 Camera::ScreenToWorld(Vec2 screen, Vec2 centre, float size, int screenWidth
 Vec2 Camera::WorldToScreen(Vec2 world, Vec2 centre, float size, int screenWidth, int screenHeight) {
   float w = static_cast<float>(std::max(screenWidth, 1));
   float h = static_cast<float>(std::max(screenHeight, 1));
+  size = VisibleHalfHeight(size, screenWidth, screenHeight);
   if (size == 0) return {w / 2, h / 2};  // sees a single point
   return {((world.x - centre.x) / (2 * size * (w / h)) + 0.5f) * w,
           (0.5f - (world.y - centre.y) / (2 * size)) * h};

@@ -1,7 +1,10 @@
 #pragma once
 // The orthographic camera looking along +z at the 2D scene. It sees
-// 2 * orthographicSize world units from the bottom of the screen to the top;
-// the width follows the screen's aspect. Its rotation is not used.
+// 2 * orthographicSize world units from the bottom of the screen to the top,
+// and the width follows the screen's aspect, down to a 9:16 field: a screen
+// narrower than that sees the field's full width and more height instead. So
+// the field always fits, centred, whatever the window's shape. Its rotation is
+// not used.
 #include "platform/core/component.h"
 #include "platform/core/math.h"
 
@@ -14,7 +17,9 @@ class Camera : public Component {
  public:
   static void Describe(Describer<Camera>& d);
 
-  float orthographicSize = 5;  // half the visible height, world units
+  static constexpr float kFieldAspect = 9.0f / 16.0f;  // width / height that always fits
+
+  float orthographicSize = 5;  // half the visible height, world units (on a wide enough screen)
   Color backgroundColor{0.19f, 0.30f, 0.47f, 1};
 
   // The camera on the first active object tagged "MainCamera"; nullptr if none.
@@ -31,6 +36,8 @@ class Camera : public Component {
                             int screenHeight);
   static Vec2 WorldToScreen(Vec2 world, Vec2 cameraCentre, float orthographicSize, int screenWidth,
                             int screenHeight);
+  // Half the height seen on a screen of that shape.
+  static float VisibleHalfHeight(float orthographicSize, int screenWidth, int screenHeight);
 };
 
 }  // namespace pourly

@@ -8,6 +8,7 @@
 #include "platform/render/camera.h"
 #include "platform/render/line_renderer.h"
 #include "platform/render/particle_system.h"
+#include "platform/render/sdl_field_margin.h"
 #include "platform/render/sdl_sprite_draw.h"
 #include "platform/render/sprite_renderer.h"
 
@@ -62,7 +63,16 @@ void SdlWorldDrawer::Draw(Engine& engine, const ScreenView& view) {
   items_ = 0;
   Camera* camera = Camera::main();
   if (!camera) return;
-  auto toOut = WorldToOutput::For(*camera, camera->transform().position().xy(), view);
+  const Vec2 centre = camera->transform().position().xy();
+  auto toOut = WorldToOutput::For(*camera, centre, view);
+  {
+    const Vec2 half{camera->orthographicSize * Camera::kFieldAspect, camera->orthographicSize};
+    Vec2 a = toOut(centre + Vec2{-half.x, half.y}), b = toOut(centre + Vec2{half.x, -half.y});
+    const Viewport& v = view.viewport;
+    AddFieldMargins(batch_.For(nullptr), {a, b},
+                    {{float(v.x), float(v.y)}, {float(v.x + v.width), float(v.y + v.height)}},
+                    ToRgba8(camera->backgroundColor));
+  }
 
   const TypeInfo* spriteType = &TypeRegistry::Of<SpriteRenderer>();
   const TypeInfo* lineType = &TypeRegistry::Of<LineRenderer>();

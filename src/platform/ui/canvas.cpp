@@ -6,7 +6,7 @@
 namespace pourly {
 
 void Canvas::Describe(Describer<Canvas>& d) {
-  d.field("sortOrder", &Canvas::sortOrder);
+  d.field("sortOrder", &Canvas::sortOrder).field("anchorToEdges", &Canvas::anchorToEdges);
 }
 
 void Canvas::Awake() {

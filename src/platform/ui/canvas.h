@@ -14,6 +14,9 @@ class Canvas : public Component {
  public:
   static void Describe(Describer<Canvas>& d);
   int sortOrder = 0;
+  // Off for a canvas whose elements follow something else (a label over a world
+  // object): they are placed as given, whatever the screen's shape.
+  bool anchorToEdges = true;
   void Awake() override;
 };
 

@@ -26,6 +26,22 @@ UiRect UiElement::referenceRect() const {
   return UiRect::Centred(centre.xy(), {std::fabs(size.x * scale.x), std::fabs(size.y * scale.y)});
 }
 
+UiRect UiElement::screenRect(const UiScreenMap& map) const {
+  UiRect r = referenceRect();
+  const Canvas* c = canvas();
+  if (!c || !c->anchorToEdges) return map.ToScreen(r);
+  const float w = kUiReferenceWidth / 2, h = kUiReferenceHeight / 2;
+  if (r.min.x <= -w && r.min.y <= -h && r.max.x >= w && r.max.y >= h)
+    return map.ToScreen(map.visible());
+  // The whole group under the canvas moves together, by where its top object sits.
+  const Transform* canvasT = &c->transform();
+  const Transform* top = &transform();
+  while (top != canvasT && top->parent() && top->parent() != canvasT) top = top->parent();
+  Vec2 at = top == canvasT ? Vec2{0, 0} : canvasT->InverseTransformPoint(top->position()).xy();
+  Vec2 shift = map.AnchorShift(at);
+  return map.ToScreen(UiRect{r.min + shift, r.max + shift});
+}
+
 UiRect UiElement::screenRect() const {
   return screenRect(UiScreenMap::Current());
 }

@@ -21,7 +21,8 @@ class UiElement : public Component {
   UiRect referenceRect() const;
   // On the running engine's screen; min is the top-left corner.
   UiRect screenRect() const;
-  UiRect screenRect(const UiScreenMap& map) const { return map.ToScreen(referenceRect()); }
+  // Placed for the screen's shape: see UiScreenMap's slack.
+  UiRect screenRect(const UiScreenMap& map) const;
 
   // Takes part in pointer hits (blocks what lies under it).
   virtual bool raycastTarget() const { return false; }

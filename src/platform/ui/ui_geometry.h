@@ -1,8 +1,10 @@
 #pragma once
 // The UI's reference frame: 1080 x 1920 portrait pixels, origin at the centre,
-// y up. It is shown as large as fits on the screen, keeping 9:16 and centred
-// (bars left and right, or top and bottom). The window host draws with these
-// same mappings that the hit tests use.
+// y up. It is shown as large as fits on the screen, keeping 9:16 and centred.
+// A screen of another shape shows more reference pixels on two sides (the
+// slack); elements near the frame's edges keep to the screen's edges there, and
+// an element that covers the whole frame covers the whole screen. The window
+// host draws with these same mappings that the hit tests use.
 #include "platform/core/math.h"
 
 namespace pourly {
@@ -27,6 +29,14 @@ struct UiScreenMap {
   float scale = 1;        // screen pixels per reference pixel
   Vec2 centre{540, 960};  // screen pixels of the reference origin
   int screenWidth = 1080, screenHeight = 1920;
+  // Reference pixels the screen shows beyond the frame on each side: x left and
+  // right of it, y above and below it.
+  Vec2 slack{0, 0};
+  // Elements this far or further from the centre keep to that edge. Sideways only
+  // the outer bands go, so a row that spans the middle (the pen's bar with its
+  // icon and percentage) stays together.
+  static constexpr float kEdgeX = kUiReferenceWidth * 0.29f;
+  static constexpr float kEdgeY = kUiReferenceHeight / 4;
 
   // scale = min(w / 1080, h / 1920), centred on the screen.
   static UiScreenMap For(int screenWidth, int screenHeight);
@@ -41,6 +51,14 @@ struct UiScreenMap {
   }
   // A reference rectangle as a screen rectangle: min is its top-left corner.
   UiRect ToScreen(const UiRect& reference) const;
+  // How far an element moves whose top-level position on its canvas is
+  // `position`: by the slack towards the edge it sits near, else not at all.
+  Vec2 AnchorShift(Vec2 position) const;
+  // Everything the screen shows, in reference pixels.
+  UiRect visible() const {
+    return {{-kUiReferenceWidth / 2 - slack.x, -kUiReferenceHeight / 2 - slack.y},
+            {kUiReferenceWidth / 2 + slack.x, kUiReferenceHeight / 2 + slack.y}};
+  }
   // The reference frame's own area on the screen (what lies outside is bars).
   UiRect frame() const {
     return ToScreen(UiRect{{-kUiReferenceWidth / 2, -kUiReferenceHeight / 2},

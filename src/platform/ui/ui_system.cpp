@@ -96,8 +96,10 @@ void UiSystem::BeforeUpdate() {
     pressed_ = nullptr;
     if (go) {
       auto* b = go->GetComponent<Button>();
-      if (b && b->isActiveAndEnabled() && b->interactable && Control(HitTest(in.position)) == b)
+      if (b && b->isActiveAndEnabled() && b->interactable && Control(HitTest(in.position)) == b) {
+        ++clicks_;
         b->Click();
+      }
     }
   }
   if (!in.text.empty() || in.backspace || in.keyPressed(Key::Enter)) {

@@ -31,6 +31,8 @@ class UiSystem : public Subsystem {
   void SetSelected(GameObject* go) { selected_ = go; }
   // The current (or last) press began over the UI.
   bool pressOnUi() const { return pressOnUi_; }
+  // Buttons clicked by the pointer so far in the run (a click sound follows it).
+  uint64_t clicks() const { return clicks_; }
 
   // Every active, enabled element in draw order: canvases by sortOrder (ties in
   // creation order), each canvas's tree depth-first in child order. Nested
@@ -47,6 +49,7 @@ class UiSystem : public Subsystem {
   Ref<GameObject> selected_;
   Ref<GameObject> pressed_;  // what the current press landed on (a Button or Slider)
   bool pressOnUi_ = false;
+  uint64_t clicks_ = 0;
 };
 
 }  // namespace pourly

@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_system.h"
@@ -202,6 +203,39 @@ TEST_F(AudioSourceTest, ACopyKeepsTheSettingsButNotThePlayback) {
   EXPECT_FALSE(c->isPlaying());
   c->Stop();  // stopping the copy leaves the original alone
   EXPECT_TRUE(s->isPlaying());
+}
+
+TEST_F(AudioSourceTest, AMutedChannelSilencesOnlyItsOwnSourcesAndGivesThemBack) {
+  auto& backend = static_cast<HeadlessAudioBackend&>(AudioSystem::Get().backend());
+  struct Voice {
+    const char* channel;
+    float volume;
+  } voices[] = {{"sound", 0.8f}, {"music", 0.4f}, {"ad", 1.0f}};
+  std::vector<AudioSource*> sources;
+  for (const Voice& v : voices) {
+    AudioSource* s = Make("pour.ogg", false, true);
+    s->channel = v.channel;
+    s->volume = v.volume;
+    s->Play();  // voices 1, 2, 3 of a fresh backend
+    sources.push_back(s);
+  }
+  AudioSystem::Get().SetChannelMuted("sound", true);
+  AudioSystem::Get().SetChannelMuted("music", true);
+  Frame();
+  EXPECT_EQ(backend.volume(1), 0);
+  EXPECT_EQ(backend.volume(2), 0);
+  EXPECT_FLOAT_EQ(backend.volume(3), 1.0f);  // no switch mutes an ad
+  EXPECT_TRUE(sources[0]->isPlaying());      // silent, not stopped
+
+  AudioSystem::Get().SetChannelMuted("music", false);
+  Frame();
+  EXPECT_EQ(backend.volume(1), 0);
+  EXPECT_FLOAT_EQ(backend.volume(2), 0.4f);
+
+  // A source started on a muted channel starts silent.
+  AudioSource* late = Make("win.ogg");
+  late->Play();
+  EXPECT_EQ(backend.volume(4), 0);
 }
 
 }  // namespace

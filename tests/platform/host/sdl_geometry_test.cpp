@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/render/sdl_field_margin.h"
+
 namespace pourly {
 namespace {
 
@@ -72,6 +74,33 @@ TEST(PolylineTest, RepeatedPointsAndSinglePointsStayFinite) {
   Geometry empty;
   empty.AddPolyline({}, 10, 10, kInk, kInk);
   EXPECT_TRUE(empty.empty());
+}
+
+TEST(FieldMarginTest, TheMarginFillsTheViewAroundTheFieldAndNeverTheFieldItself) {
+  const PixelRect view{{0, 0}, {1920, 1080}};
+  Geometry none;
+  AddFieldMargins(none, view, view, kInk);
+  EXPECT_TRUE(none.empty());  // a field that fills the view leaves no margin
+
+  struct Case {
+    const char* name;
+    PixelRect field;
+    Vec2 margin;
+  } cases[] = {
+      {"landscape", {{656, 0}, {1264, 1080}}, {100, 540}},
+      {"landscape, right side", {{656, 0}, {1264, 1080}}, {1800, 900}},
+      {"tall", {{0, 0}, {1920, 900}}, {960, 1000}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Geometry g;
+    AddFieldMargins(g, c.field, view, kInk);
+    EXPECT_TRUE(Covers(g, c.margin));
+    const Vec2 middle = (c.field.min + c.field.max) * 0.5f;
+    EXPECT_FALSE(Covers(g, middle));
+    EXPECT_FALSE(Covers(g, {c.field.min.x + 2, middle.y}));  // the shadow falls outside
+    EXPECT_FALSE(Covers(g, {middle.x, c.field.max.y - 2}));
+  }
 }
 
 }  // namespace

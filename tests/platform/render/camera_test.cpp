@@ -43,6 +43,9 @@ TEST_F(CameraTest, ScreenCornersAndCentreMapToTheVisibleWorld) {
       // Landscape: wider than tall, same height.
       {1920, 1080, {0, 1080}, {1 - 5 * 16 / 9.0f, -3}},
       {1920, 1080, {960, 540}, {1, 2}},
+      // Narrower than 9:16 (a tall phone): the field's full width, and more height.
+      {1080, 2400, {0, 0}, {1 - 2.8125f, 2 + 6.25f}},
+      {1080, 2400, {1080, 2400}, {1 + 2.8125f, 2 - 6.25f}},
   };
   Camera* cam = MakeCamera({1, 2, -10}, 5);
   for (const Case& c : cases) {

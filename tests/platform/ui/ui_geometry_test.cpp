@@ -39,6 +39,39 @@ TEST(UiScreenMapTest, TheReferenceFrameIsLetterboxedAndCentred) {
   EXPECT_TRUE(std::isfinite(UiScreenMap::For(0, 0).scale));
 }
 
+TEST(UiScreenMapTest, ElementsNearAnEdgeMoveOutWithItByTheSlack) {
+  // Landscape: 0.5625 screen pixels a reference pixel, 3413.3 reference pixels across.
+  UiScreenMap wide = UiScreenMap::For(1920, 1080);
+  EXPECT_NEAR(wide.slack.x, (1920 / 0.5625f - 1080) / 2, 1e-2);
+  EXPECT_EQ(wide.slack.y, 0);
+  UiScreenMap tall = UiScreenMap::For(1080, 2400);  // 240 more pixels above and below
+  EXPECT_EQ(tall.slack.x, 0);
+  EXPECT_NEAR(tall.slack.y, 240, 1e-3);
+  EXPECT_EQ(UiScreenMap::For(1080, 1920).slack, (Vec2{0, 0}));
+
+  struct Case {
+    Vec2 at;
+    Vec2 shift;  // in units of the tall screen's slack.y and the wide screen's slack.x
+  } cases[] = {
+      {{0, 0}, {0, 0}},
+      {{-440, 860}, {-1, 1}},
+      {{455, 875}, {1, 1}},
+      {{0, -560}, {0, -1}},
+      {{UiScreenMap::kEdgeX - 1, UiScreenMap::kEdgeY - 1}, {0, 0}},
+      {{UiScreenMap::kEdgeX, UiScreenMap::kEdgeY}, {1, 1}},
+      {{-UiScreenMap::kEdgeX, -UiScreenMap::kEdgeY}, {-1, -1}},
+      {{-330, 100}, {-1, 0}},
+      {{-300, 765}, {0, 1}},  // the pen's icon stays with its bar
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.at.x) + ", " + std::to_string(c.at.y));
+    EXPECT_NEAR(wide.AnchorShift(c.at).x, c.shift.x * wide.slack.x, 1e-3);
+    EXPECT_EQ(wide.AnchorShift(c.at).y, 0);
+    EXPECT_EQ(tall.AnchorShift(c.at).x, 0);
+    EXPECT_NEAR(tall.AnchorShift(c.at).y, c.shift.y * tall.slack.y, 1e-3);
+  }
+}
+
 class UiRectTest : public testing::UiTest {};
 
 TEST_F(UiRectTest, ElementRectsAreRelativeToTheirCanvasAndScaled) {
@@ -58,6 +91,32 @@ TEST_F(UiRectTest, ElementRectsAreRelativeToTheirCanvasAndScaled) {
   UiRect s = panel->screenRect();
   EXPECT_EQ(s.min, (Vec2{540, 685}));
   EXPECT_EQ(s.max, (Vec2{740, 835}));
+}
+
+TEST_F(UiRectTest, OnAWideScreenCornerGroupsKeepToTheCornersAndShadesCoverEverything) {
+  engine().input().screenWidth = 1920;
+  engine().input().screenHeight = 1080;
+  const float k = 0.5625f, slack = (1920 / k - 1080) / 2;
+  Canvas* canvas = MakeCanvas();
+  auto* bar = Add<Image>(*canvas, "Bar", {-440, 860}, {120, 120});
+  auto* icon =
+      Add<Image>(*bar, "Icon", {0, -100}, {50, 50});  // follows its group, not its own place
+  auto* panel = Add<Image>(*canvas, "Panel", {0, 0}, {600, 600});
+  auto* shade = Add<Image>(*canvas, "Shade", {0, 0}, {1080, 1920});
+
+  EXPECT_NEAR(bar->screenRect().centre().x, 960 + (-440 - slack) * k, 1e-2);
+  EXPECT_NEAR(bar->screenRect().centre().y, 540 - 860 * k, 1e-2);
+  EXPECT_NEAR(icon->screenRect().centre().x, bar->screenRect().centre().x, 1e-2);
+  EXPECT_NEAR(panel->screenRect().centre().x, 960, 1e-2);
+  UiRect s = shade->screenRect();
+  EXPECT_NEAR(s.min.x, 0, 1e-2);
+  EXPECT_NEAR(s.max.x, 1920, 1e-2);
+  EXPECT_NEAR(s.min.y, 0, 1e-2);
+  EXPECT_NEAR(s.max.y, 1080, 1e-2);
+
+  // A canvas whose labels follow world objects stays as placed.
+  canvas->anchorToEdges = false;
+  EXPECT_NEAR(bar->screenRect().centre().x, 960 - 440 * k, 1e-2);
 }
 
 }  // namespace
