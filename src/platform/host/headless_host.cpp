@@ -4,6 +4,7 @@
 
 #include "platform/host/game_session.h"
 #include "platform/host/replay.h"
+#include "platform/net/http_client.h"
 
 namespace pourly {
 
@@ -29,6 +30,9 @@ HeadlessResult RunHeadlessOnce(const HostOptions& options, const GameHooks& hook
   while (frame < total) {
     replay.Apply(frame, engine.input());
     engine.Frame(Clock::kFixedDeltaTime);
+    // The frame's requests are answered before the next frame, so the run goes the same way
+    // however fast the network is.
+    if (options.waitNetwork) HttpClient::Current().WaitUntilIdle();
     ++frame;
     // A finished level ends the run early, but never before its replay is over.
     if (!options.frames && frame >= replayFrames && hooks.stopAfterFrames) {

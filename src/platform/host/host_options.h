@@ -28,6 +28,8 @@ struct HostOptions {
   std::string probeUrl;       // empty: the embedded backend's probe, else the public default
   std::string pushAppId;      // empty: the compiled placeholder
   bool dev = false;           // developer tools on screen
+  std::optional<int> httpTimeoutMs;  // caps every request's time limit; none: the defaults
+  bool waitNetwork = false;          // headless: each frame waits for the requests in flight
 };
 
 }  // namespace pourly
