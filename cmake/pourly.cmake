@@ -16,6 +16,8 @@ pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2 SDL2_image SDL2_ttf SDL2_mi
 # Where the game finds its data when no --assets flag or POURLY_ASSETS says otherwise.
 set(POURLY_ASSETS_DIR "${PROJECT_SOURCE_DIR}/assets")
 
+include(GoogleTest)
+
 # Every folder under tests/ that holds *_test.cpp files becomes one test binary.
 function(pourly_add_test_dirs root)
   file(GLOB_RECURSE all_tests CONFIGURE_DEPENDS "${root}/*_test.cpp")
@@ -31,7 +33,14 @@ function(pourly_add_test_dirs root)
     file(GLOB srcs CONFIGURE_DEPENDS "${d}/*.cpp")
     add_executable(${name} ${srcs})
     target_link_libraries(${name} PRIVATE pourly_testing GTest::gtest_main GTest::gmock)
-    add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY "${PROJECT_SOURCE_DIR}")
-    set_tests_properties(${name} PROPERTIES TIMEOUT 300)
+    # One CTest entry per test case ("test_level.GlassTest.Name"), each in a process of its own,
+    # so a failure names its case and `ctest -R test_level` still picks the binary's cases.
+    # The cases are listed when ctest runs, not at build time; a loaded machine may take a while.
+    gtest_discover_tests(${name}
+      TEST_PREFIX "${name}."
+      WORKING_DIRECTORY "${PROJECT_SOURCE_DIR}"
+      DISCOVERY_MODE PRE_TEST
+      DISCOVERY_TIMEOUT 120
+      PROPERTIES TIMEOUT 300)
   endforeach()
 endfunction()

@@ -28,6 +28,7 @@ std::unique_ptr<GameServices> StartServicesForGame(const HostOptions& options, E
       ReadRunOverrides(options.probeUrl, options.pushAppId, options.dev, env);
   const auto dataDir = options.dataDir ? *options.dataDir : DefaultDataDir();
   auto services = std::make_unique<GameServices>();
+  if (options.httpTimeoutMs) services->http().SetTimeLimitCap(*options.httpTimeoutMs);
   engine.system<HttpPump>();
   engine.system<DeviceLayer>().SetDevice(
       std::make_unique<DesktopDevice>(DesktopDeviceOptions{.dataDir = dataDir}));

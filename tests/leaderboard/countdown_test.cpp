@@ -140,6 +140,23 @@ TEST_F(CountdownTest, RestartReloadsTheLevelWithoutItsCountdown) {
   EXPECT_FALSE(panelShown()) << "the reloaded level has no countdown until its physics starts";
 }
 
+// Only a scene with the game's buttons cancels a countdown left running: in the menu, with its
+// own copy of the component and no buttons, the countdown still runs out and shows the panel.
+TEST_F(CountdownTest, ACountdownRunningOutInASceneWithoutButtonsStillShowsThePanel) {
+  engine().LoadSceneNow("1");
+  Frame();  // its buttons have started
+  kept().Countdown();
+  Frames(300);
+  engine().LoadSceneNow("MainMenu");
+  Frame();
+  EXPECT_TRUE(kept().countdownStarted());
+  Frames(298);
+  EXPECT_FALSE(panelShown());
+  Frame();
+  EXPECT_TRUE(panelShown()) << "ten seconds after the call, in the other scene";
+  EXPECT_EQ(LevelOutcome::Current().result(), LevelOutcome::Result::Lost);
+}
+
 TEST_F(CountdownTest, TheShownPanelLosesTheLevelForTheSummary) {
   kept().sr();
   EXPECT_TRUE(panelShown());

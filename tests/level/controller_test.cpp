@@ -216,6 +216,62 @@ TEST_F(ControllerTest, ASegmentRunningIntoAnythingElseCutsTheStroke) {
   }
 }
 
+// The obstacle's box spans y -1.3 to -0.7. A stroke 0.03 beside it misses with its centre line
+// but not with the edge of its 0.1-thick segment; 0.08 beside it, it passes.
+TEST_F(ControllerTest, ASegmentGrazingAnObjectWithOneEdgeIsCut) {
+  const struct {
+    const char* what;
+    float y;
+    bool cut;
+  } cases[] = {
+      {"its lower edge grazes the top", -0.67f, true},
+      {"its upper edge grazes the bottom", -1.33f, true},
+      {"clear above", -0.62f, false},
+      {"clear below", -1.38f, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Reload();
+    auto points = Steps({-2.6f, c.y}, {0.25f, 0}, 4);
+    Stroke(std::vector<Vec2>(points.begin(), points.end() - 1), false);
+    ASSERT_FALSE(gm->cutOff());
+    const size_t before = gm->points().size();
+    HoldAt(points.back());
+    EXPECT_EQ(gm->cutOff(), c.cut);
+    EXPECT_EQ(gm->points().size(), c.cut ? before : before + 1);
+  }
+}
+
+// A press lost in a skipped frame leaves a release that finds the previous line, finished with
+// its body, or gone as an empty tap: it changes neither.
+TEST_F(ControllerTest, AReleaseWhosePressWasLostFinishesNothingAgain) {
+  for (const bool tap : {false, true}) {
+    SCOPED_TRACE(tap ? "after a tap" : "after a stroke");
+    Reload();
+    if (tap) {
+      PressAt({0, 2});
+      ReleaseAt({0, 2});
+    } else {
+      Stroke(Steps({-2, 2}, {0.5f, 0}, 3));
+    }
+    GameObject* line = gm->line();
+    auto* body = line ? line->GetComponent<Rigidbody2D>() : nullptr;
+    const float mass = body ? body->mass() : 0;
+    const int strokes = gm->strokes();
+
+    ReleaseAt({1, 2});
+    EXPECT_EQ(gm->strokes(), strokes);
+    EXPECT_EQ(gm->physicsStarts(), 1);
+    if (!tap) {
+      ASSERT_EQ(gm->line(), line);
+      EXPECT_EQ(line->GetComponents<Rigidbody2D>().size(), 1u);
+      EXPECT_FLOAT_EQ(line->GetComponent<Rigidbody2D>()->mass(), mass);
+    } else {
+      EXPECT_FALSE(GameObject::Find("Line"));
+    }
+  }
+}
+
 TEST_F(ControllerTest, APressOnTheUserInterfaceDrawsNothing) {
   // The button sits 700 reference pixels below the screen's centre.
   Press({540, 1660});

@@ -144,6 +144,10 @@ TEST_F(ParticlesTest, StatesMeetingFollowTheRules) {
        DynamicParticle::LAVA, DynamicParticle::GAS},
       {"water meets water", DynamicParticle::WATER, DynamicParticle::WATER, "DynamicParticle",
        DynamicParticle::WATER, DynamicParticle::WATER},
+      {"lava meets lava", DynamicParticle::LAVA, DynamicParticle::LAVA, "DynamicParticle",
+       DynamicParticle::LAVA, DynamicParticle::LAVA},
+      {"lava meets gas", DynamicParticle::LAVA, DynamicParticle::GAS, "DynamicParticle",
+       DynamicParticle::LAVA, DynamicParticle::GAS},
       {"lava counted by the glass", DynamicParticle::WATER, DynamicParticle::LAVA, "InGlassWater",
        DynamicParticle::WATER, DynamicParticle::LAVA},
   };

@@ -59,19 +59,24 @@ std::string LoopbackServer::url(std::string_view path) const {
   return LoopbackUrl(port_, path);
 }
 
-ClosedLoopbackPort::ClosedLoopbackPort() {
-  fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-  if (fd_ < 0) throw std::runtime_error("ClosedLoopbackPort: no socket");
+int BindLoopbackSocket(int& port, const char* who) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  if (fd < 0) throw std::runtime_error(std::string(who) + ": no socket");
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   socklen_t length = sizeof(address);
-  if (::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
-      ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-    ::close(fd_);
-    throw std::runtime_error("ClosedLoopbackPort: cannot bind 127.0.0.1");
+  if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
+      ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+    ::close(fd);
+    throw std::runtime_error(std::string(who) + ": cannot bind 127.0.0.1");
   }
-  port_ = ntohs(address.sin_port);
+  port = ntohs(address.sin_port);
+  return fd;
+}
+
+ClosedLoopbackPort::ClosedLoopbackPort() {
+  fd_ = BindLoopbackSocket(port_, "ClosedLoopbackPort");
 }
 
 ClosedLoopbackPort::~ClosedLoopbackPort() {

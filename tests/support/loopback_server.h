@@ -38,6 +38,10 @@ class LoopbackServer {
   std::thread thread_;
 };
 
+// A TCP socket bound to 127.0.0.1 on a port the system picks, not yet listening; `port` gets
+// the port. Throws, naming `who`, when there is none.
+int BindLoopbackSocket(int& port, const char* who);
+
 // A loopback port that refuses every connection while this object lives: it is bound, so no
 // one else can take it, and never listens.
 class ClosedLoopbackPort {

@@ -13,7 +13,7 @@ const char* const kUsage =
     "              [--size WIDTHxHEIGHT] [--seed N] [--backend-url URL] [--ip-lookup-url URL]\n"
     "              [--device-registry-url URL] [--volume 0-15] [--probe-url URL] [--push-app-id "
     "ID]\n"
-    "              [--pin-levels] [--dev] [--help]";
+    "              [--pin-levels] [--dev] [--http-timeout-ms N] [--wait-network] [--help]";
 
 namespace {
 
@@ -67,6 +67,8 @@ ParsedFlags ParseFlags(const std::vector<std::string>& args) {
       // Checked with the settings: a probe address keeps its path as given.
       {"--probe-url", [&](auto&, auto& v) { o.probeUrl = v; }},
       {"--push-app-id", [&](auto&, auto& v) { o.pushAppId = v; }},
+      {"--http-timeout-ms",
+       [&](auto& f, auto& v) { o.httpTimeoutMs = parseInt(f, v, 1, 3600000); }},
   };
 
   for (size_t i = 0; i < args.size(); ++i) {
@@ -77,13 +79,14 @@ ParsedFlags ParseFlags(const std::vector<std::string>& args) {
       flag = flag.substr(0, eq);
     }
     if (flag == "--headless" || flag == "--check-levels" || flag == "--pin-levels" ||
-        flag == "--help" || flag == "-h" ||
-        flag == "--dev") {
+        flag == "--help" || flag == "-h" || flag == "--dev" || flag == "--wait-network") {
       if (inlineValue) throw FlagError(flag + " takes no value");
       if (flag == "--headless")
         o.headless = true;
       else if (flag == "--dev")
         o.dev = true;
+      else if (flag == "--wait-network")
+        o.waitNetwork = true;
       else if (flag == "--check-levels")
         o.checkLevels = true;
       else if (flag == "--pin-levels")

@@ -5,6 +5,7 @@
 #include "platform/host/game_session.h"
 #include "platform/host/replay.h"
 #include "platform/input/input.h"
+#include "platform/net/http_client.h"
 
 namespace pourly {
 
@@ -34,6 +35,9 @@ HeadlessResult RunHeadlessOnce(const HostOptions& options, const GameHooks& hook
     const bool leaving =
         engine.input().keyPressed(Key::Escape) && engine.activeSceneBuildIndex() == 0;
     engine.Frame(Clock::kFixedDeltaTime);
+    // The frame's requests are answered before the next frame, so the run goes the same way
+    // however fast the network is.
+    if (options.waitNetwork) HttpClient::Current().WaitUntilIdle();
     ++frame;
     if (afterFrame) afterFrame(engine, frame);
     if (leaving) break;

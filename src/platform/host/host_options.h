@@ -29,6 +29,10 @@ struct HostOptions {
   std::string probeUrl;       // empty: the embedded backend's probe, else the public default
   std::string pushAppId;      // empty: the compiled placeholder
   bool dev = false;           // developer tools on screen
+  // Caps every request's time limit; none: the defaults.
+  std::optional<int> httpTimeoutMs;
+  // Headless: each frame waits for the requests in flight.
+  bool waitNetwork = false;
 };
 
 }  // namespace pourly

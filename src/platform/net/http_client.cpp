@@ -89,6 +89,8 @@ HttpClient::~HttpClient() {
 
 uint64_t HttpClient::Start(HttpRequestSpec request, Done done) {
   uint64_t id = impl_->nextId++;
+  if (timeLimitCapMs_ > 0 && (request.timeLimitMs <= 0 || request.timeLimitMs > timeLimitCapMs_))
+    request.timeLimitMs = timeLimitCapMs_;
   auto transfer = std::make_unique<HttpTransfer>(id, std::move(request), std::move(done));
   std::string description = transfer->description();
   if (std::string why = transfer->Configure(); !why.empty()) {
@@ -134,6 +136,10 @@ void HttpClient::Poll() {
 
 size_t HttpClient::InFlight() const {
   return impl_->active.size() + impl_->finished.size();
+}
+
+void HttpClient::WaitUntilIdle() {
+  for (Poll(); InFlight() > 0; Poll()) curl_multi_poll(impl_->multi, nullptr, 0, 50, nullptr);
 }
 
 HttpClient& HttpClient::Current() {

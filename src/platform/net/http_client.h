@@ -24,12 +24,19 @@ struct HttpResponse {
 inline constexpr size_t kMaxTextAnswerBytes = size_t{1} << 20;    // 1 MiB
 inline constexpr size_t kMaxAudioAnswerBytes = size_t{20} << 20;  // 20 MiB
 
+// Every request is bounded in time too, connection included, so an answer that stalls or
+// trickles ends as a network error instead of holding its caller for the rest of the run.
+inline constexpr long kTextAnswerTimeLimitMs = 30'000;
+inline constexpr long kAudioAnswerTimeLimitMs = 120'000;
+inline constexpr long kConnectTimeLimitMs = 10'000;
+
 struct HttpRequestSpec {
   std::string method = "GET";
   std::string url;
   std::string body;
   std::string contentType;  // sent only when not empty
   size_t maxAnswerBytes = kMaxTextAnswerBytes;
+  long timeLimitMs = kTextAnswerTimeLimitMs;
 };
 
 class HttpClient {
@@ -53,6 +60,12 @@ class HttpClient {
   void Poll();
   // Requests started whose handler has not run yet.
   size_t InFlight() const;
+  // Polls, sleeping on the sockets in between, until no request is in flight: every one ends
+  // within its time limit, and handlers may start others, which are waited for too.
+  void WaitUntilIdle();
+  // Caps the time limit of the requests started from now on (0: no cap), for a run that wants
+  // faults to show quickly.
+  void SetTimeLimitCap(long ms) { timeLimitCapMs_ = ms; }
 
   // The process's client, polled by the engine once per frame.
   static HttpClient& Current();
@@ -62,6 +75,7 @@ class HttpClient {
  private:
   struct Impl;
   std::unique_ptr<Impl> impl_;
+  long timeLimitCapMs_ = 0;
   static HttpClient* current_;
 };
 

@@ -92,8 +92,13 @@ std::string HttpTransfer::Configure() {
   curl_easy_setopt(easy_, CURLOPT_FOLLOWLOCATION, 1L);
   curl_easy_setopt(easy_, CURLOPT_MAXREDIRS, 32L);
   curl_easy_setopt(easy_, CURLOPT_NOSIGNAL, 1L);
-  // No time limit on requests; keep-alive probes let a dead connection end as an error.
+  // Keep-alive probes let a dead connection end as an error before the time limit does.
   curl_easy_setopt(easy_, CURLOPT_TCP_KEEPALIVE, 1L);
+  if (request_.timeLimitMs > 0) {
+    curl_easy_setopt(easy_, CURLOPT_TIMEOUT_MS, request_.timeLimitMs);
+    curl_easy_setopt(easy_, CURLOPT_CONNECTTIMEOUT_MS,
+                     std::min(request_.timeLimitMs, kConnectTimeLimitMs));
+  }
   curl_easy_setopt(easy_, CURLOPT_ERRORBUFFER, errorText_);
   // An announced length over the bound fails before any of the body is read; OnBody stops
   // answers that announce none.

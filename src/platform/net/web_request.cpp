@@ -34,7 +34,7 @@ std::string Trimmed(std::string url) {
 
 }  // namespace
 
-WebRequest WebRequest::Start(std::string url, size_t maxAnswerBytes) {
+WebRequest WebRequest::Start(std::string url, size_t maxAnswerBytes, long timeLimitMs) {
   url = Trimmed(std::move(url));
   auto state = std::make_shared<State>();
   state->url = url;
@@ -42,6 +42,7 @@ WebRequest WebRequest::Start(std::string url, size_t maxAnswerBytes) {
   HttpRequestSpec request;
   request.url = std::move(url);
   request.maxAnswerBytes = maxAnswerBytes;
+  request.timeLimitMs = timeLimitMs;
   std::weak_ptr<State> weak = state;
   state->id = state->client->Start(std::move(request), [weak](const HttpResponse& response) {
     if (auto alive = weak.lock()) {
@@ -53,11 +54,11 @@ WebRequest WebRequest::Start(std::string url, size_t maxAnswerBytes) {
 }
 
 WebRequest WebRequest::Get(std::string url) {
-  return Start(std::move(url), kMaxTextAnswerBytes);
+  return Start(std::move(url), kMaxTextAnswerBytes, kTextAnswerTimeLimitMs);
 }
 
 WebRequest WebRequest::GetAudioClip(std::string url) {
-  return Start(std::move(url), kMaxAudioAnswerBytes);
+  return Start(std::move(url), kMaxAudioAnswerBytes, kAudioAnswerTimeLimitMs);
 }
 
 bool WebRequest::ready() const {

@@ -12,10 +12,10 @@ struct HttpResponse;
 class WebRequest {
  public:
   // Spaces and control characters around the URL are dropped before it is sent.
-  // Answer as text, at most kMaxTextAnswerBytes.
+  // Answer as text, at most kMaxTextAnswerBytes, within kTextAnswerTimeLimitMs.
   static WebRequest Get(std::string url);
-  // Answer as the bytes of an MPEG audio clip, at most kMaxAudioAnswerBytes; decoding is the
-  // audio layer's job.
+  // Answer as the bytes of an MPEG audio clip, at most kMaxAudioAnswerBytes, within
+  // kAudioAnswerTimeLimitMs; decoding is the audio layer's job.
   static WebRequest GetAudioClip(std::string url);
 
   bool ready() const;
@@ -34,7 +34,7 @@ class WebRequest {
 
  private:
   explicit WebRequest(std::shared_ptr<State> state) : state_(std::move(state)) {}
-  static WebRequest Start(std::string url, size_t maxAnswerBytes);
+  static WebRequest Start(std::string url, size_t maxAnswerBytes, long timeLimitMs);
 
   std::shared_ptr<State> state_;
 };

@@ -9,6 +9,7 @@
 
 #include "platform/audio/audio_clip.h"
 #include "platform/core/log.h"
+#include "support/temp_dir.h"
 
 namespace pourly {
 namespace {
@@ -135,7 +136,7 @@ TEST_F(ClipLengthTest, BadBytesSaySoAndGiveSilentClips) {
   for (const std::string& bytes : cases) {
     SCOPED_TRACE(bytes.substr(0, 20));
     // As a download, and as a file whose own signature picks the reader.
-    auto file = std::filesystem::path(::testing::TempDir()) / "bad_sound.wav";
+    auto file = ProcessTempDir() / "bad_sound.wav";
     std::ofstream(file, std::ios::binary) << bytes;
     for (auto clip :
          {AudioClip::FromMp3Bytes(bytes, "ad-download.mp3"), AudioClip::FromFile(file)}) {

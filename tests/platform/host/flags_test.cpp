@@ -36,6 +36,17 @@ TEST(FlagsTest, ReadsTheProbeThePushIdAndDeveloperMode) {
   EXPECT_THROW(ParseFlags({"--dev=1"}), FlagError);
 }
 
+TEST(FlagsTest, ReadsTheRequestTimeLimitAndTheWaitForTheNetwork) {
+  const HostOptions o = ParseFlags({"--http-timeout-ms=750", "--wait-network"}).options;
+  EXPECT_EQ(*o.httpTimeoutMs, 750);
+  EXPECT_TRUE(o.waitNetwork);
+  const HostOptions none = ParseFlags({}).options;
+  EXPECT_FALSE(none.httpTimeoutMs);
+  EXPECT_FALSE(none.waitNetwork);
+  EXPECT_THROW(ParseFlags({"--http-timeout-ms", "0"}), FlagError) << "no time at all";
+  EXPECT_THROW(ParseFlags({"--wait-network=1"}), FlagError);
+}
+
 TEST(FlagsTest, BadFlagsSayWhatIsWrong) {
   struct Case {
     std::vector<std::string> args;

@@ -6,9 +6,11 @@
 #include <optional>
 #include <set>
 #include <thread>
+#include <vector>
 
 #include "net_test_server.h"
 #include "platform/core/log.h"
+#include "support/fault_server.h"
 #include "support/http_polling.h"
 
 namespace pourly {
@@ -193,6 +195,38 @@ TEST_F(HttpClientTest, CancelledRequestNeverCallsItsHandler) {
                 [&](const HttpResponse&) { otherDone = true; });
   ASSERT_TRUE(PollUntil([&] { return otherDone; }, client_));
   EXPECT_FALSE(cancelledCalled);
+}
+
+// A server that sends its headers and then nothing, or its answer a byte every tenth of a
+// second, holds a request only until its time limit: the request's own, or the client's cap.
+TEST_F(HttpClientTest, AStalledOrTricklingAnswerEndsAtTheTimeLimit) {
+  for (const testing::Fault fault : {testing::Fault::kNeverEnds, testing::Fault::kSlow}) {
+    SCOPED_TRACE(std::string(testing::FaultName(fault)));
+    testing::FaultServer stalled(fault, {"/"});
+    HttpRequestSpec own{"GET", stalled.url("/own"), "", ""};
+    own.timeLimitMs = 300;
+    const HttpResponse byOwnLimit = Fetch(own);
+    EXPECT_TRUE(byOwnLimit.networkError);
+    EXPECT_NE(byOwnLimit.error.find("timed out"), std::string::npos) << byOwnLimit.error;
+
+    client_.SetTimeLimitCap(300);
+    const HttpResponse byCap = Get(stalled.url("/capped"));
+    client_.SetTimeLimitCap(0);
+    EXPECT_TRUE(byCap.networkError);
+    EXPECT_NE(byCap.error.find("timed out"), std::string::npos) << byCap.error;
+  }
+}
+
+TEST_F(HttpClientTest, WaitingUntilIdleRunsEveryHandlerAndTheRequestsTheyStart) {
+  std::vector<std::string> bodies;
+  client_.Start({"GET", server_.url("/text"), "", ""}, [&](const HttpResponse& first) {
+    bodies.push_back(first.body);
+    client_.Start({"GET", server_.url("/text"), "", ""},
+                  [&](const HttpResponse& second) { bodies.push_back(second.body); });
+  });
+  client_.WaitUntilIdle();
+  EXPECT_EQ(client_.InFlight(), 0u);
+  EXPECT_EQ(bodies, (std::vector<std::string>{"hello, pourly", "hello, pourly"}));
 }
 
 TEST(HttpClientLifetimeTest, DestroyingTheClientDropsRequestsInFlightSilently) {
