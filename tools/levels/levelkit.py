@@ -242,6 +242,8 @@ GLASS_BOTTOM = -1.389
 GLASS_RIM = 1.281
 GLASS_INNER_HALF_TOP = 0.67
 GLASS_OUTER_HALF_TOP = 0.81
+# Trigger areas go on the layer the line test never casts against.
+TRIGGER_LAYER = "Ignore Raycast"
 
 
 def glass_y_on(surface_y):
@@ -260,6 +262,21 @@ def glass_on_plank(px, py, length, rotation, along, thickness=0.3):
     return (px + ux * along + nx * h, py + uy * along + ny * h, rotation)
 
 
+# The glass's outline as three convex pieces: its left wall, its floor and its right wall.
+# One concave outline would be cut into long slivers that taper to a point at the rim, and a
+# heavy line that tips the glass sinks through such a sliver.
+GLASS_WALLS = [
+    [[-0.81, 1.281], [-0.616, -1.389], [-0.5, -1.059], [-0.67, 1.281]],
+    [[-0.616, -1.389], [0.616, -1.389], [0.5, -1.059], [-0.5, -1.059]],
+    [[0.616, -1.389], [0.81, 1.281], [0.67, 1.281], [0.5, -1.059]],
+]
+
+
+def glass_walls(friction=0.2):
+    return [{"type": "PolygonCollider2D", "points": piece, "friction": friction}
+            for piece in GLASS_WALLS]
+
+
 def glass(x, y=None, rotation=0, mass=30, name="Glass", behaviours=None, **body_extra):
     """The target glass, as level 1 has it. y defaults to standing on the ground.
     body_extra goes to its Rigidbody2D (freezePositionX=True, gravityScale=..., ...)."""
@@ -271,15 +288,12 @@ def glass(x, y=None, rotation=0, mass=30, name="Glass", behaviours=None, **body_
     return obj(name, tag="GlassParent", position=[x, y], rotation=rotation, components=comps,
                children=[
                    obj("Face", components=[sprite("glass_neutral", [2, 3], order=2)]),
-                   obj("Walls", components=[{
-                       "type": "PolygonCollider2D",
-                       "points": [[-0.81, 1.281], [-0.616, -1.389], [0.616, -1.389],
-                                  [0.81, 1.281], [0.67, 1.281], [0.5, -1.059],
-                                  [-0.5, -1.059], [-0.67, 1.281]],
-                       "friction": 0.2}]),
-                   obj("Fill", position=[0, -0.15], components=[
+                   obj("Walls", components=glass_walls()),
+                   # The counting areas are not in the line test's way: a stroke may start
+                   # just above the rim or inside the glass.
+                   obj("Fill", position=[0, -0.15], layer=TRIGGER_LAYER, components=[
                        box([1.0, 1.7], trigger=True), {"type": "GlassFill"}]),
-                   obj("Out", position=[0, 1.55], components=[
+                   obj("Out", position=[0, 1.55], layer=TRIGGER_LAYER, components=[
                        box([1.8, 0.4], trigger=True), {"type": "GlassOut"}]),
                ])
 
