@@ -73,7 +73,7 @@ def wall():
 def cup():
     L = lk.Level("A cup: the tap pours onto a flat shelf and half the water runs off the wrong "
                  "end; a cup drawn under the tap catches it all and spills it towards the glass.")
-    L.add(lk.plank("Shelf", -1.0, -1.5, 4.4, friction=0.1),
+    L.add(lk.plank("Shelf", -1.5, -1.5, 3.4, friction=0.1),
           lk.glass(3.68),
           lk.tap(-2.5, 3.6))
     cup = [(-3.0, 0.1), (-2.95, -1.2), (-1.5, -1.2)]
@@ -127,6 +127,8 @@ def paddle():
           lk.glass(3.68),
           lk.tap(-0.8, 3.8),
           lk.post("Backstop", -2.4, 1.2, 2.0),
+          # what the paddle flings right lands on this and slides off short of the glass
+          lk.plank("Awning", 3.0, -1.8, 1.6, rotation=25),
           lk.peg("Peg Left", *lk.under(*ramp, -2.1, gap=PEG_GAP)),
           lk.peg("Peg Right", *lk.under(*ramp, 1.4, gap=PEG_GAP)))
     return L, [ramp]
