@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Levels 4 to 17: their scenes and winning replays.
+"""Fourteen of the levels: their scenes and winning replays.
 
 python3 tools/levels/levels_a.py          writes all of them
 python3 tools/levels/levels_a.py 6 9      writes only levels 6 and 9

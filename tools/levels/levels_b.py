@@ -1,5 +1,4 @@
-"""Levels 18 to 30: the later part of the set, where the earlier ideas are combined and the
-ink gets tight.
+"""Thirteen of the levels, where the earlier ideas are combined and the ink gets tight.
 
     python3 tools/levels/levels_b.py            # writes all of them
     python3 tools/levels/levels_b.py 20 23      # only some
