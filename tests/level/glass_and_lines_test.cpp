@@ -1,4 +1,4 @@
-// The shipped glass against the player's lines, in the game's own level 4: a stroke may start
+// The shipped glass against the player's lines, in the game's own level 12: a stroke may start
 // just above the rim or inside the glass, and a heavy line that lands on the glass and tips it
 // stays outside its walls.
 #include <gtest/gtest.h>
@@ -40,7 +40,7 @@ class GlassAndLinesTest : public LevelTest {
  protected:
   GameManager* Play(const Replay& replay, int frames) {
     engine(kit::GameOptions());
-    engine().LoadSceneNow("4");
+    engine().LoadSceneNow("12");
     for (int f = 0; f < frames; ++f) {
       replay.Apply(f, engine().input());
       engine().Frame(1.0 / 60);
@@ -49,7 +49,7 @@ class GlassAndLinesTest : public LevelTest {
   }
 };
 
-// Level 4's glass stands at x = 0.75 with its rim at y = -4.33; its counting areas fill it and
+// Level 12's glass stands at x = 0.75 with its rim at y = -4.33; its counting areas fill it and
 // the band up to 0.5 above the rim.
 TEST_F(GlassAndLinesTest, AStrokeThroughTheGlassCountingAreasIsNotCut) {
   struct Case {
@@ -86,7 +86,7 @@ std::vector<Vec2> AlongLine(const GameObject& line) {
 // A long line dropped on the glass's rim, five times as heavy as the glass, tips it over onto
 // its side. It used to sink into the wall at the rim and come to rest across it.
 TEST_F(GlassAndLinesTest, AHeavyLineThatTipsTheGlassStaysOutOfItsWalls) {
-  Replay drop = Replay::Load(std::string(POURLY_FIXTURES_DIR) + "/replays/level4_heavy_line.json");
+  Replay drop = Replay::Load(std::string(POURLY_FIXTURES_DIR) + "/replays/level12_heavy_line.json");
   GameManager* gm = Play(drop, 600);
   ASSERT_EQ(gm->strokes(), 1);
   ASSERT_NE(gm->line(), nullptr);

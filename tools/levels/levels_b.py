@@ -321,7 +321,10 @@ def level30():
     return lv, Solution([[(-2.9, 1.7), (2.45, 0.4)]])
 
 
-LEVELS = {n: globals()['level%d' % n] for n in range(18, 31) if 'level%d' % n in globals()}
+# Where each of these levels stands in the play order, easiest first by the measured share of
+# random strokes that win it (assets/solutions/difficulty.md); the function names are not the
+# numbers they are played as.
+LEVELS = {1: level18, 2: level22, 3: level27, 4: level25, 5: level24, 6: level29, 11: level19, 13: level23, 16: level20, 18: level26, 22: level21, 25: level28, 27: level30}
 
 
 def shake(program, n, sol, assets=None, reach=0.25, delays=(0, 60)):
