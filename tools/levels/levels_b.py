@@ -84,8 +84,8 @@ def level18():
     lv.add(k.tap(gx - 0.3, 3.8))
     rim = k.glass_y_on(k.GROUND_TOP) + k.GLASS_RIM
     lv.add(k.glass(gx), k.chocks(gx))
-    lv.add(k.plank("Lid", gx + 0.25, rim + 0.15, 2.2, tag="Obstacle",
-                   rigidbody=k.body(mass=2)))
+    lv.add(k.plank("Lid", gx + 0.55, rim + 0.15, 2.8, tag="Obstacle",
+                   rigidbody=k.body(mass=1)))
     lv.add(k.hot_plate("Hot Plate Left", -2.5, -6.85, 3.6),
            k.hot_plate("Hot Plate Right", 3.4, -6.85, 1.8))
     return lv, Solution([[(gx + 1.0, rim + 0.85), (gx + 1.45, rim + 0.85)]])
