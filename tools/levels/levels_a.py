@@ -264,10 +264,10 @@ def hot_paddle():
     return L, [ramp]
 
 
-# ---- 21: a lava jet --------------------------------------------------------------
+# ---- 22: a lava jet --------------------------------------------------------------
 
 
-@level(21)
+@level(22)
 def lava_jet():
     L = lk.Level("A lava jet: the glass stands right under the tap, but a lava tap shoots "
                  "across the stream and turns it to gas; a wall hung from the peg shields it.")

@@ -324,7 +324,7 @@ def level30():
 # Where each of these levels stands in the play order, easiest first by the measured share of
 # random strokes that win it (assets/solutions/difficulty.md); the function names are not the
 # numbers they are played as.
-LEVELS = {1: level18, 2: level22, 3: level27, 4: level25, 5: level24, 6: level29, 11: level19, 13: level23, 16: level20, 18: level26, 22: level21, 25: level28, 27: level30}
+LEVELS = {1: level18, 2: level22, 3: level27, 4: level25, 5: level24, 6: level29, 11: level19, 13: level23, 16: level20, 18: level26, 21: level21, 25: level28, 27: level30}
 
 
 def shake(program, n, sol, assets=None, reach=0.25, delays=(0, 60)):
