@@ -53,7 +53,7 @@ struct PourWorld {
   // The particle template (assets/resources/DynamicParticle.json): where a copy is made
   // before its tap moves it, and its body.
   Vec2 particleOrigin{0, 0};
-  float radius = 0.08f, friction = 0.05f, mass = 1, angularDrag = 0.05f;
+  float radius = 0.08f, friction = 0, mass = 1, angularDrag = 0.05f;
 
   // The step, as the engine's physics world takes it.
   float step = 1.0f / 60;

@@ -242,6 +242,8 @@ GLASS_BOTTOM = -1.389
 GLASS_RIM = 1.281
 GLASS_INNER_HALF_TOP = 0.67
 GLASS_OUTER_HALF_TOP = 0.81
+# Trigger areas go on the layer the line test never casts against.
+TRIGGER_LAYER = "Ignore Raycast"
 
 
 def glass_y_on(surface_y):
@@ -260,6 +262,21 @@ def glass_on_plank(px, py, length, rotation, along, thickness=0.3):
     return (px + ux * along + nx * h, py + uy * along + ny * h, rotation)
 
 
+# The glass's outline as three convex pieces: its left wall, its floor and its right wall.
+# One concave outline would be cut into long slivers that taper to a point at the rim, and a
+# heavy line that tips the glass sinks through such a sliver.
+GLASS_WALLS = [
+    [[-0.81, 1.281], [-0.616, -1.389], [-0.5, -1.059], [-0.67, 1.281]],
+    [[-0.616, -1.389], [0.616, -1.389], [0.5, -1.059], [-0.5, -1.059]],
+    [[0.616, -1.389], [0.81, 1.281], [0.67, 1.281], [0.5, -1.059]],
+]
+
+
+def glass_walls(friction=0.2):
+    return [{"type": "PolygonCollider2D", "points": piece, "friction": friction}
+            for piece in GLASS_WALLS]
+
+
 def glass(x, y=None, rotation=0, mass=30, name="Glass", behaviours=None, **body_extra):
     """The target glass, as level 1 has it. y defaults to standing on the ground.
     body_extra goes to its Rigidbody2D (freezePositionX=True, gravityScale=..., ...)."""
@@ -271,15 +288,12 @@ def glass(x, y=None, rotation=0, mass=30, name="Glass", behaviours=None, **body_
     return obj(name, tag="GlassParent", position=[x, y], rotation=rotation, components=comps,
                children=[
                    obj("Face", components=[sprite("glass_neutral", [2, 3], order=2)]),
-                   obj("Walls", components=[{
-                       "type": "PolygonCollider2D",
-                       "points": [[-0.81, 1.281], [-0.616, -1.389], [0.616, -1.389],
-                                  [0.81, 1.281], [0.67, 1.281], [0.5, -1.059],
-                                  [-0.5, -1.059], [-0.67, 1.281]],
-                       "friction": 0.2}]),
-                   obj("Fill", position=[0, -0.15], components=[
+                   obj("Walls", components=glass_walls()),
+                   # The counting areas are not in the line test's way: a stroke may start
+                   # just above the rim or inside the glass.
+                   obj("Fill", position=[0, -0.15], layer=TRIGGER_LAYER, components=[
                        box([1.0, 1.7], trigger=True), {"type": "GlassFill"}]),
-                   obj("Out", position=[0, 1.55], components=[
+                   obj("Out", position=[0, 1.55], layer=TRIGGER_LAYER, components=[
                        box([1.8, 0.4], trigger=True), {"type": "GlassOut"}]),
                ])
 
@@ -569,10 +583,24 @@ def write_replay(path, rep):
         out.write("\n".join(lines) + "\n")
 
 
+def add_lessons(n, data):
+    """The first level's hand traces its hint line until the first press; the second level
+    points at the ink bar."""
+    names = [o["name"] for o in data["objects"]]
+    if n == 1 and "Lesson" not in names:
+        hint_object = next(o for o in data["objects"] if o["name"] == "Hint")
+        ends = [c["position"] for c in hint_object["children"]]
+        data["objects"].append({"name": "Lesson", "template": "Lesson", "override": {
+            "FirstPressGuide": {"from": ends[0], "to": ends[-1]}}})
+    if n == 2 and "InkNote" not in names:
+        data["objects"].append({"name": "InkNote", "template": "InkNote"})
+
+
 def write_level(n, scene, rep):
     """Writes assets/scenes/N.json (scene: a Level or a finished dict) and
     assets/solutions/N.json (rep: a replay() dict, or None to leave it alone)."""
     data = scene.to_json() if isinstance(scene, Level) else scene
+    add_lessons(n, data)
     with open(scene_path(n), "w") as out:
         json.dump(data, out, indent=1)
         out.write("\n")

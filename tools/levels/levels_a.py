@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Levels 4 to 17: their scenes and winning replays.
+"""Fourteen of the levels: their scenes and winning replays.
 
 python3 tools/levels/levels_a.py          writes all of them
 python3 tools/levels/levels_a.py 6 9      writes only levels 6 and 9
@@ -51,10 +51,10 @@ def build_replay(strokes, pause=20, step=0.2):
     return lk.replay(*parts)
 
 
-# ---- 4: a wall -----------------------------------------------------------------
+# ---- 12: a wall -----------------------------------------------------------------
 
 
-@level(4)
+@level(12)
 def wall():
     L = lk.Level("A wall: the tap shoots its stream across the glass; a line hung over the peg "
                  "stops it, and the water drops into the glass.")
@@ -66,24 +66,24 @@ def wall():
     return L, [hook]
 
 
-# ---- 5: a cup ------------------------------------------------------------------
+# ---- 19: a cup ------------------------------------------------------------------
 
 
-@level(5)
+@level(19)
 def cup():
     L = lk.Level("A cup: the tap pours onto a flat shelf and half the water runs off the wrong "
                  "end; a cup drawn under the tap catches it all and spills it towards the glass.")
-    L.add(lk.plank("Shelf", -1.0, -1.5, 4.4, friction=0.1),
+    L.add(lk.plank("Shelf", -1.5, -1.5, 3.4, friction=0.1),
           lk.glass(3.68),
           lk.tap(-2.5, 3.6))
     cup = [(-3.0, 0.1), (-2.95, -1.2), (-1.5, -1.2)]
     return L, [cup]
 
 
-# ---- 6: a moving bumper --------------------------------------------------------
+# ---- 20: a moving bumper --------------------------------------------------------
 
 
-@level(6)
+@level(20)
 def circling_bumper():
     L = lk.Level("A moving bumper: a spinning bumper circles over the middle; the ramp to the glass has "
                  "to pass below its round path.")
@@ -99,10 +99,10 @@ def circling_bumper():
     return L, [ramp]
 
 
-# ---- 7: heat -------------------------------------------------------------------
+# ---- 10: heat -------------------------------------------------------------------
 
 
-@level(7)
+@level(10)
 def flame_on_shelf():
     L = lk.Level("Heat: the tap pours straight onto a flame; a line laid over the flame takes the "
                  "water past the end of the shelf and down into the glass.")
@@ -114,10 +114,10 @@ def flame_on_shelf():
     return L, [ramp]
 
 
-# ---- 8: a swinging paddle ----------------------------------------------------
+# ---- 14: a swinging paddle ----------------------------------------------------
 
 
-@level(8)
+@level(14)
 def paddle():
     L = lk.Level("A paddle: the tap pours onto a paddle that rocks from side to side and throws "
                  "the water both ways; a ramp under it catches both sides for the glass.")
@@ -127,15 +127,17 @@ def paddle():
           lk.glass(3.68),
           lk.tap(-0.8, 3.8),
           lk.post("Backstop", -2.4, 1.2, 2.0),
+          # what the paddle flings right lands on this and slides off short of the glass
+          lk.plank("Awning", 3.0, -1.8, 1.6, rotation=25),
           lk.peg("Peg Left", *lk.under(*ramp, -2.1, gap=PEG_GAP)),
           lk.peg("Peg Right", *lk.under(*ramp, 1.4, gap=PEG_GAP)))
     return L, [ramp]
 
 
-# ---- 9: two taps ---------------------------------------------------------------
+# ---- 17: two taps ---------------------------------------------------------------
 
 
-@level(9)
+@level(17)
 def two_taps():
     L = lk.Level("Two taps: both pour beside each other, far from the glass; one ramp laid "
                  "under both streams carries them together.")
@@ -149,10 +151,10 @@ def two_taps():
     return L, [ramp]
 
 
-# ---- 10: lava -------------------------------------------------------------------
+# ---- 29: lava -------------------------------------------------------------------
 
 
-@level(10)
+@level(29)
 def over_the_lava():
     L = lk.Level("Lava: a lava tap pours between the water and the glass, and water that meets "
                  "lava turns to gas; the ramp has to carry the water over the lava tap.")
@@ -166,10 +168,10 @@ def over_the_lava():
     return L, [ramp]
 
 
-# ---- 11: a moving flame ---------------------------------------------------------
+# ---- 23: a moving flame ---------------------------------------------------------
 
 
-@level(11)
+@level(23)
 def moving_flame():
     L = lk.Level("A moving flame: a flame rides to and fro on a rail under the tap; a ramp above "
                  "its path keeps the water out of its reach.")
@@ -184,10 +186,10 @@ def moving_flame():
     return L, [ramp]
 
 
-# ---- 12: a flaring flame --------------------------------------------------------
+# ---- 30: a flaring flame --------------------------------------------------------
 
 
-@level(12)
+@level(30)
 def flaring_flame():
     L = lk.Level("A flaring flame: beside the glass a flame keeps flaring up; the ramp must "
                  "reach past it so the water drops straight into the glass.")
@@ -201,10 +203,10 @@ def flaring_flame():
     return L, [ramp]
 
 
-# ---- 13: a sliding glass --------------------------------------------------------
+# ---- 24: a sliding glass --------------------------------------------------------
 
 
-@level(13)
+@level(24)
 def sliding_glass():
     L = lk.Level("A sliding glass: the glass stands on a slippery slope and slides to the corner "
                  "as soon as the level starts; aim the water at where it will be, away from "
@@ -226,10 +228,10 @@ def sliding_glass():
     return L, [ramp]
 
 
-# ---- 14: a sweeper -------------------------------------------------------------
+# ---- 8: a sweeper -------------------------------------------------------------
 
 
-@level(14)
+@level(8)
 def sweeper():
     L = lk.Level("A sweeper: a plank under the tap creeps to and fro and now and then shoots off "
                  "one side and comes back from the other; a ramp above it takes the water "
@@ -262,10 +264,10 @@ def hot_paddle():
     return L, [ramp]
 
 
-# ---- 16: a lava jet --------------------------------------------------------------
+# ---- 22: a lava jet --------------------------------------------------------------
 
 
-@level(16)
+@level(22)
 def lava_jet():
     L = lk.Level("A lava jet: the glass stands right under the tap, but a lava tap shoots "
                  "across the stream and turns it to gas; a wall hung from the peg shields it.")
@@ -278,10 +280,10 @@ def lava_jet():
     return L, [wall]
 
 
-# ---- 17: everything at once -------------------------------------------------------
+# ---- 28: everything at once -------------------------------------------------------
 
 
-@level(17)
+@level(28)
 def finale():
     L = lk.Level("All together: a sweeper under the tap, a flame that flares up, and a glass "
                  "that slides down into the far corner once the level starts; one ramp above "

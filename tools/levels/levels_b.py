@@ -1,5 +1,4 @@
-"""Levels 18 to 30: the later part of the set, where the earlier ideas are combined and the
-ink gets tight.
+"""Thirteen of the levels, where the earlier ideas are combined and the ink gets tight.
 
     python3 tools/levels/levels_b.py            # writes all of them
     python3 tools/levels/levels_b.py 20 23      # only some
@@ -85,8 +84,8 @@ def level18():
     lv.add(k.tap(gx - 0.3, 3.8))
     rim = k.glass_y_on(k.GROUND_TOP) + k.GLASS_RIM
     lv.add(k.glass(gx), k.chocks(gx))
-    lv.add(k.plank("Lid", gx + 0.25, rim + 0.15, 2.2, tag="Obstacle",
-                   rigidbody=k.body(mass=2)))
+    lv.add(k.plank("Lid", gx + 0.55, rim + 0.15, 2.8, tag="Obstacle",
+                   rigidbody=k.body(mass=1)))
     lv.add(k.hot_plate("Hot Plate Left", -2.5, -6.85, 3.6),
            k.hot_plate("Hot Plate Right", 3.4, -6.85, 1.8))
     return lv, Solution([[(gx + 1.0, rim + 0.85), (gx + 1.45, rim + 0.85)]])
@@ -322,7 +321,10 @@ def level30():
     return lv, Solution([[(-2.9, 1.7), (2.45, 0.4)]])
 
 
-LEVELS = {n: globals()['level%d' % n] for n in range(18, 31) if 'level%d' % n in globals()}
+# Where each of these levels stands in the play order, easiest first by the measured share of
+# random strokes that win it (assets/solutions/difficulty.md); the function names are not the
+# numbers they are played as.
+LEVELS = {1: level18, 2: level22, 3: level27, 4: level25, 5: level24, 6: level29, 11: level19, 13: level23, 16: level20, 18: level26, 21: level21, 25: level28, 27: level30}
 
 
 def shake(program, n, sol, assets=None, reach=0.25, delays=(0, 60)):
