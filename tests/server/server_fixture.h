@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -21,6 +22,11 @@
 namespace pourly::server {
 
 enum class StoreKind { Sqlite, Postgres };
+
+// So CTest's case names read "/SQLite", not a dump of the value's bytes.
+inline void PrintTo(StoreKind kind, std::ostream* os) {
+  *os << (kind == StoreKind::Sqlite ? "SQLite" : "PostgreSQL");
+}
 
 inline std::string StoreName(const ::testing::TestParamInfo<StoreKind>& info) {
   return info.param == StoreKind::Sqlite ? "SQLite" : "PostgreSQL";

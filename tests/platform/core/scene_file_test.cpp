@@ -67,6 +67,10 @@ struct BadCase {
   const char* message;
 };
 
+void PrintTo(const BadCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class SceneFileErrors : public SceneFileTest, public ::testing::WithParamInterface<BadCase> {};
 
 TEST_P(SceneFileErrors, NameFileObjectAndField) {
