@@ -15,6 +15,7 @@ class Canvas : public Component {
   static void Describe(Describer<Canvas>& d);
   int sortOrder = 0;
   void Awake() override;
+  void OnEnable() override;
 };
 
 }  // namespace pourly
