@@ -11,11 +11,14 @@
 // 540 is three taps and 3,600 twenty; each tap pours one more on the frame it closes. Each
 // iteration runs every seed once. Counters are milliseconds a frame, means over the seeds, and
 // the ratios of the engine's figure to the two bare ones; worst_* is the slowest single frame.
+// POURLY_POUR_SEEDS=N runs only the first N seeds, for the largest pours on a slow machine.
 // Run on one core: taskset -c 0 build/bench/bench_pour (bench/pour_ratio adds callgrind).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -84,8 +87,12 @@ void BM_Pour(benchmark::State& state) {
   const int taps = static_cast<int>(state.range(0)) / kParticlesPerTapArg;
   Side engine, bare, bullets;
   int runs = 0;
+  size_t seeds = std::size(kSeeds);
+  if (const char* n = std::getenv("POURLY_POUR_SEEDS"))
+    seeds = std::clamp<size_t>(std::strtoul(n, nullptr, 10), 1, seeds);
   for (auto _ : state) {
-    for (uint32_t seed : kSeeds) {
+    for (size_t s = 0; s < seeds; ++s) {
+      const uint32_t seed = kSeeds[s];
       kit::PourWorld w(taps);
       w.seed = seed;
       auto e = std::make_unique<EngineRun>(w);
