@@ -147,6 +147,7 @@ void BM_Pour(benchmark::State& state) {
   state.counters["engine_to_bare"] = engine.seconds / bare.seconds;
   state.counters["engine_to_bullets"] = engine.seconds / bullets.seconds;
   state.counters["worst_engine_ms"] = engine.worst * 1000;
+  state.counters["worst_bare_ms"] = bare.worst * 1000;
   state.counters["worst_bullets_ms"] = bullets.worst * 1000;
 }
 
