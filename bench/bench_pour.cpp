@@ -1,14 +1,26 @@
 // The pour of kit/pour_world.h: a glass, two drawn lines of 30 segments, a peg, a plank, a
-// bumper and a row of the game's own taps; 1,200 frames of 1/60 s. Once through the whole
-// engine (objects, transforms, behaviours, the physics layer) and once in bare Box2D built by
-// the kit to the same bodies, fixtures, order and step (kit/bare_pour.h), so the engine's
-// overhead is the ratio of the two. The argument is the size of the pour: 180 particles a tap
-// (three seconds at one a frame), so 540 is three taps and 900 five; each tap pours one more on
-// the frame it closes. One iteration is one whole run; only its frames are timed.
+// bumper and a row of the game's own taps; 1,200 frames of 1/60 s. Three worlds run side by side,
+// a frame of each in turn, so that a busy machine weighs on all three alike:
+//   engine   the whole engine (objects, transforms, behaviours, the physics layer);
+//   bare     bare Box2D built by the kit to the same bodies, fixtures, order, forces and step,
+//            and sweeping the lines as the engine does (kit/bare_pour.h): the same simulation,
+//            which the final poses prove bit for bit, or the benchmark fails;
+//   bullets  the same bare world with the lines as Box2D bullets for their whole life, what a
+//            plain mapping of continuous collision gives: the yardstick of the frame goals.
+// The argument is the size of the pour: 180 particles a tap (three seconds at one a frame), so
+// 540 is three taps and 3,600 twenty; each tap pours one more on the frame it closes. Each
+// iteration runs every seed once. Counters are milliseconds a frame, means over the seeds, and
+// the ratios of the engine's figure to the two bare ones; worst_* is the slowest single frame.
+// POURLY_POUR_SEEDS=N runs only the first N seeds, for the largest pours on a slow machine.
 // Run on one core: taskset -c 0 build/bench/bench_pour (bench/pour_ratio adds callgrind).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <iterator>
+#include <memory>
+#include <string>
 
 #include "app/game_hooks.h"
 #include "kit/bare_pour.h"
@@ -17,73 +29,130 @@
 #include "level/dynamic_particle.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/physics/physics_world.h"
 
 namespace pourly {
 namespace {
 
 constexpr int kFrames = 1200;
 constexpr int kParticlesPerTapArg = 180;
+constexpr uint32_t kSeeds[] = {5489, 1, 20260101};
 
-kit::PourWorld WorldFor(const benchmark::State& state) {
-  return kit::PourWorld(static_cast<int>(state.range(0)) / kParticlesPerTapArg);
+using Steady = std::chrono::steady_clock;
+
+// One side's time, over all its frames, and its slowest frame.
+struct Side {
+  double seconds = 0, worst = 0;
+  template <class F>
+  void Time(F&& frame) {
+    const auto start = Steady::now();
+    frame();
+    const double s = std::chrono::duration<double>(Steady::now() - start).count();
+    seconds += s;
+    worst = std::max(worst, s);
+  }
+  double MsPerFrame(int frames) const { return seconds * 1000 / frames; }
+};
+
+// The engine's side of one run, with the game's types and the pour loaded.
+struct EngineRun {
+  explicit EngineRun(const kit::PourWorld& w) : engine(Options(w)) { kit::LoadPour(engine, w); }
+  static EngineOptions Options(const kit::PourWorld& w) {
+    EngineOptions o = kit::GameOptions();
+    o.seed = w.seed;
+    return o;
+  }
+  Engine engine;
+};
+
+// One frame of each side, each in a function of its own so that callgrind can count them apart
+// (bench/pour_ratio).
+[[gnu::noinline]] void EngineFrame(Engine& e) {
+  e.Frame(Clock::kFixedDeltaTime);
+}
+[[gnu::noinline]] void BareFrame(kit::BarePour& p) {
+  p.Frame();
+}
+[[gnu::noinline]] void BulletsFrame(kit::BarePour& p) {
+  p.Frame();
 }
 
-// Times the frames of one run and adds them to the counter.
-template <class F>
-void TimeFrames(benchmark::State& state, double& seconds, F&& frame) {
-  auto start = std::chrono::steady_clock::now();
-  for (int f = 0; f < kFrames; ++f) frame();
-  auto end = std::chrono::steady_clock::now();
-  const double s = std::chrono::duration<double>(end - start).count();
-  seconds += s;
-  state.SetIterationTime(s);
-}
-
-void MsPerFrame(benchmark::State& state, double seconds) {
-  state.counters["ms_per_frame"] =
-      benchmark::Counter(seconds * 1000 / kFrames, benchmark::Counter::kAvgIterations);
-}
-
-void BM_PourEngine(benchmark::State& state) {
+void BM_Pour(benchmark::State& state) {
   Log::SetEcho(false);
   static bool registered = [] {
     RegisterGameTypes();
     return true;
   }();
   (void)registered;
-  double seconds = 0;
+  const int taps = static_cast<int>(state.range(0)) / kParticlesPerTapArg;
+  Side engine, bare, bullets;
+  int runs = 0;
+  size_t seeds = std::size(kSeeds);
+  if (const char* n = std::getenv("POURLY_POUR_SEEDS"))
+    seeds = std::clamp<size_t>(std::strtoul(n, nullptr, 10), 1, seeds);
   for (auto _ : state) {
-    const kit::PourWorld w = WorldFor(state);
-    Engine engine(kit::GameOptions());
-    if (!kit::TemplateMatches(w))
-      state.SkipWithError("the particle template differs from the bare one");
-    kit::LoadPour(engine, w);
-    TimeFrames(state, seconds, [&] { engine.Frame(Clock::kFixedDeltaTime); });
-    const auto poured = engine.FindObjectsOfType<DynamicParticle>().size();
-    if (static_cast<int>(poured) != w.particles()) state.SkipWithError("the taps poured too few");
+    for (size_t s = 0; s < seeds; ++s) {
+      const uint32_t seed = kSeeds[s];
+      kit::PourWorld w(taps);
+      w.seed = seed;
+      auto e = std::make_unique<EngineRun>(w);
+      if (!kit::TemplateMatches(w)) {
+        state.SkipWithError("the particle template differs from the bare one");
+        return;
+      }
+      kit::BarePour twin(w);
+      kit::BarePour plain(w, kit::LineSweep::Always);
+      for (int f = 0; f < kFrames; ++f) {
+        // Who goes first turns with the frames, so no side always meets a warm cache.
+        switch (f % 3) {
+          case 0:
+            engine.Time([&] { EngineFrame(e->engine); });
+            bare.Time([&] { BareFrame(twin); });
+            bullets.Time([&] { BulletsFrame(plain); });
+            break;
+          case 1:
+            bare.Time([&] { BareFrame(twin); });
+            bullets.Time([&] { BulletsFrame(plain); });
+            engine.Time([&] { EngineFrame(e->engine); });
+            break;
+          default:
+            bullets.Time([&] { BulletsFrame(plain); });
+            engine.Time([&] { EngineFrame(e->engine); });
+            bare.Time([&] { BareFrame(twin); });
+        }
+      }
+      ++runs;
+      const auto poured = e->engine.FindObjectsOfType<DynamicParticle>().size();
+      if (static_cast<int>(poured) != w.particles() || twin.poured() != w.particles()) {
+        state.SkipWithError("the taps poured too few");
+        return;
+      }
+      const kit::PoseSum a = kit::PosesOf(e->engine.system<PhysicsWorld>().world());
+      const kit::PoseSum b = kit::PosesOf(twin.world());
+      if (!(a == b)) {
+        state.SkipWithError(("seed " + std::to_string(seed) + ": the engine and the bare pour " +
+                             "ended apart: " + std::to_string(a.bodies) + " bodies at (" +
+                             std::to_string(a.x) + ", " + std::to_string(a.y) + ") against " +
+                             std::to_string(b.bodies) + " at (" + std::to_string(b.x) + ", " +
+                             std::to_string(b.y) + ")")
+                                .c_str());
+        return;
+      }
+    }
   }
-  MsPerFrame(state, seconds);
+  const int frames = kFrames * std::max(runs, 1);
+  state.counters["engine_ms"] = engine.MsPerFrame(frames);
+  state.counters["bare_ms"] = bare.MsPerFrame(frames);
+  state.counters["bullets_ms"] = bullets.MsPerFrame(frames);
+  state.counters["engine_to_bare"] = engine.seconds / bare.seconds;
+  state.counters["engine_to_bullets"] = engine.seconds / bullets.seconds;
+  state.counters["worst_engine_ms"] = engine.worst * 1000;
+  state.counters["worst_bare_ms"] = bare.worst * 1000;
+  state.counters["worst_bullets_ms"] = bullets.worst * 1000;
 }
 
-void BM_PourBare(benchmark::State& state) {
-  double seconds = 0;
-  for (auto _ : state) {
-    const kit::PourWorld w = WorldFor(state);
-    kit::BarePour bare(w);
-    TimeFrames(state, seconds, [&] { bare.Frame(); });
-    if (bare.poured() != w.particles()) state.SkipWithError("poured too few");
-  }
-  MsPerFrame(state, seconds);
-}
-
-// Five runs each; the median is the figure to read. Runs of the two kinds can be mixed with
-// --benchmark_enable_random_interleaving=true, so that a busy machine weighs on both alike.
-void PourSizes(benchmark::internal::Benchmark* b) {
-  b->Arg(540)->Arg(900)->UseManualTime()->Iterations(1)->Repetitions(5);
-  b->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
-}
-BENCHMARK(BM_PourEngine)->Apply(PourSizes);
-BENCHMARK(BM_PourBare)->Apply(PourSizes);
+BENCHMARK(BM_Pour)->Arg(540)->Arg(900)->Arg(1800)->Arg(3600)->Iterations(1)->Unit(
+    benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace pourly

@@ -5,7 +5,9 @@
 //   xvfb-run -a env SDL_RENDER_DRIVER=software build/bench/bench_render
 // Counters: median and p99 frame time (ms) over the pour (first drop to 1 s
 // after the taps close) and over the frames with all the fluid out; the peak
-// particle count; update, physics and render medians and p99s.
+// particle count; update, physics, render and present medians and p99s. A frame's
+// time is the whole of it: update, drawing and SDL_RenderPresent, which is where the
+// software renderer copies the picture to the window.
 // POURLY_BENCH_CSV=/tmp/pour writes every frame's figures to /tmp/pour3.csv and
 // /tmp/pour5.csv.
 #include <SDL2/SDL.h>
@@ -36,6 +38,8 @@ double Ms(Clock::time_point a, Clock::time_point b) {
 // One measured frame and the drops on screen in it.
 struct BenchFrame : FrameTimes {
   int particles = 0;
+  double presentMs = 0;
+  double wholeMs() const { return totalMs() + presentMs; }
 };
 
 int Particles(Engine& e) {
@@ -98,6 +102,7 @@ void BM_Pour(benchmark::State& state) {
       SDL_RenderFlush(display.renderer());
       auto t2 = Clock::now();
       SDL_RenderPresent(display.renderer());
+      t.presentMs = Ms(t2, Clock::now());
       t.updateMs = Ms(t0, t1);
       t.renderMs = Ms(t1, t2);
       t.physicsMs = physics.TakeMs();
@@ -108,10 +113,11 @@ void BM_Pour(benchmark::State& state) {
   if (const char* csv = std::getenv("POURLY_BENCH_CSV")) {
     FILE* out = std::fopen((std::string(csv) + std::to_string(taps) + ".csv").c_str(), "w");
     if (out) {
-      std::fprintf(out, "frame,update_ms,physics_ms,render_ms,particles\n");
+      std::fprintf(out, "frame,update_ms,physics_ms,render_ms,particles,present_ms\n");
       for (size_t i = 0; i < frames.size(); ++i)
-        std::fprintf(out, "%zu,%.3f,%.3f,%.3f,%d\n", i, frames[i].updateMs, frames[i].physicsMs,
-                     frames[i].renderMs, frames[i].particles);
+        std::fprintf(out, "%zu,%.3f,%.3f,%.3f,%d,%.3f\n", i, frames[i].updateMs,
+                     frames[i].physicsMs, frames[i].renderMs, frames[i].particles,
+                     frames[i].presentMs);
       std::fclose(out);
     }
   }
@@ -122,13 +128,15 @@ void BM_Pour(benchmark::State& state) {
     if (frames[i].particles > 0 && first == frames.size()) first = i;
     if (frames[i].particles > peak) peak = frames[i].particles, peakAt = i;
   }
-  std::vector<double> pour, full, update, render, physics;
+  std::vector<double> pour, full, update, render, physics, present;
   for (size_t i = first; i < frames.size() && i <= peakAt + 60; ++i)
-    pour.push_back(frames[i].totalMs());
+    pour.push_back(frames[i].wholeMs());
   for (auto& f : frames) {
-    if (f.particles >= peak * 95 / 100 && peak > 0) full.push_back(f.totalMs());
-    if (f.particles > 0)
+    if (f.particles >= peak * 95 / 100 && peak > 0) full.push_back(f.wholeMs());
+    if (f.particles > 0) {
       update.push_back(f.updateMs), render.push_back(f.renderMs), physics.push_back(f.physicsMs);
+      present.push_back(f.presentMs);
+    }
   }
   state.counters["particles"] = peak;
   state.counters["pour_median_ms"] = Percentile(pour, 0.5);
@@ -140,6 +148,8 @@ void BM_Pour(benchmark::State& state) {
   state.counters["update_p99_ms"] = Percentile(update, 0.99);
   state.counters["render_p99_ms"] = Percentile(render, 0.99);
   state.counters["physics_median_ms"] = Percentile(physics, 0.5);
+  state.counters["present_median_ms"] = Percentile(present, 0.5);
+  state.counters["present_p99_ms"] = Percentile(present, 0.99);
 }
 BENCHMARK(BM_Pour)->Arg(3)->Arg(5)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -1,6 +1,9 @@
 #include "kit/bare_pour.h"
 
 #include <algorithm>
+#include <bit>
+
+#include "platform/physics/continuous_sweep.h"
 
 namespace pourly::kit {
 namespace {
@@ -68,8 +71,32 @@ float Jitter(std::mt19937& g, float lo, float hi) {
 
 }  // namespace
 
-BarePour::BarePour(const PourWorld& w)
-    : w_(w), world_({w.gravity.x, w.gravity.y}), random_(w.seed), made_(w.taps.size(), 0) {
+PoseSum PosesOf(const b2World& world) {
+  PoseSum sum;
+  auto mix = [&](float v) {
+    // FNV-1a over the float's bits.
+    const uint32_t bits = std::bit_cast<uint32_t>(v);
+    for (int i = 0; i < 4; ++i)
+      sum.hash = (sum.hash ^ ((bits >> (8 * i)) & 0xffu)) * 1099511628211ull;
+  };
+  sum.hash = 14695981039346656037ull;
+  for (const b2Body* b = world.GetBodyList(); b; b = b->GetNext()) {
+    mix(b->GetPosition().x);
+    mix(b->GetPosition().y);
+    mix(b->GetAngle());
+    sum.x += b->GetPosition().x;
+    sum.y += b->GetPosition().y;
+    ++sum.bodies;
+  }
+  return sum;
+}
+
+BarePour::BarePour(const PourWorld& w, LineSweep sweep)
+    : w_(w),
+      sweep_(sweep),
+      world_({w.gravity.x, w.gravity.y}),
+      random_(w.seed),
+      made_(w.taps.size(), 0) {
   Build();
 }
 
@@ -92,7 +119,7 @@ void BarePour::Build() {
 
   for (const LinePiece& l : w_.lines) {
     b2Body* line = MakeBody(world_, b2_dynamicBody, {0, 0});
-    line->SetBullet(true);
+    lines_.push_back(line);
     const float angle = TurnOf(LineAngle(l) * kRad2Deg);
     for (int i = 0; i < l.segments; ++i)
       AddBox(line, {SegmentLength(l), PourWorld::kLineThickness}, OnBody({0, 0}, SegmentMid(l, i)),
@@ -108,6 +135,8 @@ void BarePour::Frame() {
     m.body->SetAwake(true);
   }
   moves_.clear();
+  for (b2Body* line : lines_)
+    line->SetBullet(sweep_ == LineSweep::Always || NeedsSweep(*line, w_.step));
   world_.Step(w_.step, w_.velocityIterations, w_.positionIterations);
   Pour();
 }

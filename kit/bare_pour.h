@@ -4,6 +4,7 @@
 // the game's taps pour them. With no engine around it, it is the yardstick of the engine's cost.
 #include <box2d/box2d.h>
 
+#include <cstdint>
 #include <random>
 #include <vector>
 
@@ -11,9 +12,24 @@
 
 namespace pourly::kit {
 
+// How the drawn lines are swept: as the engine does it (only while something near them is fast,
+// platform/physics/continuous_sweep.h), or as bullets for their whole life, which is what a
+// plain mapping of Continuous onto Box2D gives.
+enum class LineSweep { AsTheEngine, Always };
+
+// Every body's position and angle, bit for bit, in the world's body order: two worlds that
+// made the same bodies in the same order and stepped alike have the same pose hash.
+struct PoseSum {
+  uint64_t hash = 0;
+  int bodies = 0;
+  double x = 0, y = 0;  // sums of the positions, for people to read
+  bool operator==(const PoseSum& o) const { return hash == o.hash && bodies == o.bodies; }
+};
+PoseSum PosesOf(const b2World& world);
+
 class BarePour {
  public:
-  explicit BarePour(const PourWorld& w);
+  explicit BarePour(const PourWorld& w, LineSweep sweep = LineSweep::AsTheEngine);
   BarePour(const BarePour&) = delete;
   BarePour& operator=(const BarePour&) = delete;
 
@@ -29,7 +45,9 @@ class BarePour {
   void Pour();
 
   PourWorld w_;
+  LineSweep sweep_;
   b2World world_;
+  std::vector<b2Body*> lines_;
   std::mt19937 random_;
   std::vector<int> made_;  // per tap
   int poured_ = 0;

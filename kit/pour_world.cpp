@@ -1,6 +1,7 @@
 #include "kit/pour_world.h"
 
 #include <cmath>
+#include <iterator>
 #include <stdexcept>
 
 #include "platform/core/behaviour.h"
@@ -12,12 +13,22 @@
 namespace pourly::kit {
 namespace {
 
-// The sandbox's three taps first; the two after them widen the stream for the larger pours.
+// The sandbox's three taps first; the two after them widen the stream for the larger pours,
+// and three rows of five high up make the largest ones.
 const TapPiece kTapRow[] = {{{-3.3f, 6.2f}, {30, -10}},
                             {{-2.5f, 6.8f}, {30, -10}},
                             {{-4.05f, 5.4f}, {0, -10}},
                             {{-1.7f, 7.4f}, {30, -10}},
                             {{-3.3f, 7.6f}, {30, -10}}};
+constexpr int kHighRows = 3, kHighColumns = 5;
+
+TapPiece Tap(int i) {
+  if (i < static_cast<int>(std::size(kTapRow))) return kTapRow[i];
+  const int k = i - static_cast<int>(std::size(kTapRow));
+  const float x = -3.9f + 1.0f * static_cast<float>(k % kHighColumns);
+  const float y = 8.2f + 0.6f * static_cast<float>(k / kHighColumns);
+  return {{x, y}, {k % 2 ? 0.0f : 30.0f, -10}};
+}
 
 Json Vec(Vec2 v) {
   return {v.x, v.y};
@@ -33,9 +44,10 @@ Object BoxObject(const char* name, const BoxPiece& b, Json fields = Json::object
 }  // namespace
 
 PourWorld::PourWorld(int tapCount) {
-  if (tapCount < 1 || tapCount > static_cast<int>(std::size(kTapRow)))
-    throw std::invalid_argument("a pour has 1 to 5 taps, not " + std::to_string(tapCount));
-  taps.assign(kTapRow, kTapRow + tapCount);
+  if (tapCount < 1 || tapCount > kMaxTaps)
+    throw std::invalid_argument("a pour has 1 to " + std::to_string(kMaxTaps) + " taps, not " +
+                                std::to_string(tapCount));
+  for (int i = 0; i < tapCount; ++i) taps.push_back(Tap(i));
 }
 
 Vec2 SegmentMid(const LinePiece& l, int i) {

@@ -30,7 +30,9 @@ struct PourWorld {
   // A finished stroke weighs its colliders' own mass times this, as the level controller has it.
   static constexpr float kLineMassFactor = 500;
 
-  // The first `taps` of the row below (at most 5).
+  static constexpr int kMaxTaps = 20;
+
+  // The first `taps` of the game's row of taps (at most kMaxTaps).
   explicit PourWorld(int taps = 3);
 
   std::vector<BoxPiece> statics{{{0, -7.5f}, {9, 1}},

@@ -70,10 +70,24 @@ TEST(PourWorld, SharesTheSandboxLayout) {
         << taps[i];
 }
 
-TEST(PourWorld, TakesOneToFiveTaps) {
+TEST(PourWorld, TakesOneToTwentyTaps) {
   EXPECT_EQ(PourWorld(5).particles(), 5 * PourWorld::kPerTap);
+  EXPECT_EQ(PourWorld(20).particles(), 20 * PourWorld::kPerTap);
   EXPECT_THROW(PourWorld(0), std::invalid_argument);
-  EXPECT_THROW(PourWorld(6), std::invalid_argument);
+  EXPECT_THROW(PourWorld(21), std::invalid_argument);
+}
+
+TEST(PourWorld, EveryTapPoursInsideTheWallsAndAboveThePile) {
+  const PourWorld w(PourWorld::kMaxTaps);
+  for (size_t i = 0; i < w.taps.size(); ++i) {
+    SCOPED_TRACE(i);
+    const Vec2 m = w.taps[i].mouth;
+    EXPECT_GT(m.x, -4.4f);  // the walls' inner faces are at x = -4.5 and 4.5, y up to 10
+    EXPECT_LT(m.x, 4.4f);
+    EXPECT_GT(m.y, 5);
+    EXPECT_LT(m.y, 9.9f);
+    for (size_t j = 0; j < i; ++j) EXPECT_FALSE(w.taps[j].mouth == m) << "the same as tap " << j;
+  }
 }
 
 }  // namespace

@@ -56,6 +56,17 @@ float Quat::angleZ() const {
   return std::atan2(ax.y, ax.x);
 }
 
+Quat Quat::FromCosSinZ(float c, float s) {
+  // Half-angle formulas; the larger of the two parts is taken from its square root, so the
+  // other, found by division, stays exact near a half turn as well as near none.
+  if (c >= 0) {
+    const float w = std::sqrt((1 + c) * 0.5f);
+    return {0, 0, s / (2 * w), w};
+  }
+  const float z = std::copysign(std::sqrt((1 - c) * 0.5f), s);
+  return {0, 0, z, s / (2 * z)};
+}
+
 Quat Quat::FromAngleZ(float radians) {
   return {0, 0, std::sin(radians * 0.5f), std::cos(radians * 0.5f)};
 }

@@ -64,6 +64,9 @@ struct Quat {
   // The angle about z of the rotated x axis, in radians: what a 2D body sees.
   float angleZ() const;
   static Quat FromAngleZ(float radians);
+  // The same turn from the angle's cosine and sine, which a 2D physics body already holds:
+  // no trigonometry, and w is never negative.
+  static Quat FromCosSinZ(float cosine, float sine);
 };
 
 constexpr float kDeg2Rad = 0.017453292519943295f;

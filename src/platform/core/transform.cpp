@@ -41,6 +41,14 @@ void Transform::SetLocalEulerAngles(Vec3 degrees) {
   Changed();
 }
 
+void Transform::SetLocalPoseZ(Vec3 position, Quat turn, float degreesZ) {
+  localPosition_ = position;
+  localEuler_ = {0, 0, degreesZ};
+  eulerStale_ = false;
+  localRotation_ = turn;
+  Changed();
+}
+
 void Transform::SetLocalRotation(Quat q) {
   localRotation_ = q;
   eulerStale_ = true;

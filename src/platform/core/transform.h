@@ -18,6 +18,9 @@ class Transform : public Component {
   void SetLocalPosition(Vec3 p);
   Vec3 localEulerAngles() const;
   void SetLocalEulerAngles(Vec3 degrees);
+  // A 2D body's pose in one change: position, a turn about z as its quaternion, and that
+  // turn in degrees as the Euler z angle.
+  void SetLocalPoseZ(Vec3 position, Quat turn, float degreesZ);
   Quat localRotation() const { return localRotation_; }
   void SetLocalRotation(Quat q);
   Vec3 localScale() const { return localScale_; }

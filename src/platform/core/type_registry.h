@@ -34,6 +34,8 @@ struct TypeInfo {
   std::vector<FieldInfo> fields;
   std::map<std::string, std::function<void(Component&)>, std::less<>> operations;
   bool updates = false;  // overrides Update, so the frame loop must call it
+  // Overrides a contact hook, so physics must tell it of contacts; nobody else is told.
+  bool hearsContacts = false;
 
   const FieldInfo* field(std::string_view n) const;
   const std::function<void(Component&)>* operation(std::string_view n) const;
@@ -67,6 +69,10 @@ class TypeRegistry {
     info->create = [] { return std::make_unique<T>(); };
     info->clone = [](const Component& c) { return std::make_unique<T>(static_cast<const T&>(c)); };
     info->updates = !std::is_same_v<decltype(&T::Update), void (Component::*)()>;
+    info->hearsContacts =
+        !std::is_same_v<decltype(&T::OnCollisionEnter2D),
+                        void (Component::*)(const Collision2D&)> ||
+        !std::is_same_v<decltype(&T::OnTriggerEnter2D), void (Component::*)(Collider2D&)>;
     slot = info.get();
     byName()[slot->name] = slot;
     if constexpr (SelfDescribing<T>) {

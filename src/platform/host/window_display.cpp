@@ -37,7 +37,10 @@ WindowDisplay::WindowDisplay(const Options& options) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     throw NoDisplayError("cannot open a window: " + why);
   }
-  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
+  // A hardware renderer where there is one, else SDL's software one; SDL_RENDER_DRIVER
+  // ("software", "opengl", "opengles2", ...) picks one by name over both.
+  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
   if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   if (!renderer_) {
     std::string why = SDL_GetError();

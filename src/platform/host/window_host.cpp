@@ -6,10 +6,10 @@
 #include <chrono>
 #include <memory>
 #include <optional>
-#include <thread>
 
 #include "platform/audio/media_volume.h"
 #include "platform/audio/sdl_audio_backend.h"
+#include "platform/host/frame_pacer.h"
 #include "platform/host/game_session.h"
 #include "platform/host/replay.h"
 #include "platform/host/window_frame_stats.h"
@@ -42,7 +42,8 @@ class WindowRun {
     if (int code = Begin()) return code;
     while (Running()) {
       Frame();
-      if (!fixedFrames_) Pace(frameStart_);
+      // The browser paces its own main loop; the desktop holds a fixed 60 FPS beat.
+      if (!fixedFrames_) pacer_.Wait();
     }
     return Finish();
   }
@@ -201,17 +202,6 @@ class WindowRun {
       wanted ? SDL_StartTextInput() : SDL_StopTextInput();
   }
 
-  // At most 60 frames a second. Vsync usually holds the loop there already, but
-  // the software renderer says it has vsync and does not wait (nor does any
-  // renderer when the display reports no refresh rate, as under Xvfb). With
-  // vsync the wait stops a little short, so it never makes the loop miss one.
-  void Pace(Clock::time_point frameStart) {
-    double seconds = display_->vsync() ? kFrameSeconds - 0.002 : kFrameSeconds;
-    auto due = frameStart +
-               std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
-    if (Clock::now() < due) std::this_thread::sleep_until(due);
-  }
-
   void SaveScreenshot() {
     try {
       display_->SavePng(*options_.screenshot);
@@ -263,6 +253,7 @@ class WindowRun {
   InputState live_;
   ScreenView view_;
   FrameStats stats_;
+  FramePacer pacer_{60};
   int screenW_ = 540, screenH_ = 960;
   size_t frame_ = 0;
   Clock::time_point frameStart_, last_;

@@ -54,6 +54,19 @@ void SendToSides(Collider2D& self, const char* hook, F&& send) {
   if (body && bodyObject != &own) SendToObject(body->gameObject(), hook, send);
 }
 
+// Whether a component on the collider's object, or on its body's, has a contact hook at all:
+// most contacts of a pour are between objects that nothing listens to.
+bool Heard(const Collider2D& c) {
+  auto listens = [](const GameObject& go) {
+    for (const auto& component : go.components())
+      if (component->type().hearsContacts) return true;
+    return false;
+  };
+  if (listens(c.gameObject())) return true;
+  const Rigidbody2D* body = c.attachedRigidbody();
+  return body && &body->gameObject() != &c.gameObject() && listens(body->gameObject());
+}
+
 }  // namespace
 
 struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter, b2DestructionListener {
@@ -85,6 +98,7 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter, b2DestructionLis
     Collider2D* b = ColliderOf(fb);
     if (!a || !b) return;
     if ((HasManyFixtures(*a) || HasManyFixtures(*b)) && ++pairs[pairKey(*a, *b)] != 1) return;
+    if (!Heard(*a) && !Heard(*b)) return;
     ContactEvent e;
     e.a = a;
     e.b = b;
@@ -275,6 +289,8 @@ void PhysicsWorld::SyncTransforms() {
 
 void PhysicsWorld::FixedStep(double dt) {
   SyncTransforms();
+  auto& all = impl_->bodies;
+  for (size_t i = 0; i < all.size(); ++i) all[i]->ChooseSweep(static_cast<float>(dt), sweepAlways);
   impl_->world.Step(static_cast<float>(dt), velocityIterations, positionIterations);
   auto& bodies = impl_->bodies;
   for (size_t i = 0; i < bodies.size(); ++i) bodies[i]->PullPose();

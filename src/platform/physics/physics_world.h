@@ -32,6 +32,9 @@ class PhysicsWorld : public Subsystem {
   // As a fresh project of the usual 2D engines has them.
   int velocityIterations = 8;
   int positionIterations = 3;
+  // Bodies in Continuous mode are swept only on the steps where something near them moves
+  // fast (continuous_sweep.h); this sweeps them on every step instead, as bullets for life.
+  bool sweepAlways = false;
 
   const CollisionMatrix& matrix() const;
 

@@ -8,6 +8,7 @@
 #include "platform/core/describe.h"
 #include "platform/core/game_object.h"
 #include "platform/physics/collider2d.h"
+#include "platform/physics/continuous_sweep.h"
 #include "platform/physics/physics_world.h"
 
 namespace pourly {
@@ -40,18 +41,23 @@ float Wrap360(float degrees) {
   return d >= 360.0f ? 0.0f : d;
 }
 
-// Writes a body's pose back. Under a plain root the local pose is set directly: the general
-// path walks the parents and decomposes the rotation into Euler angles, which for a pour of
-// hundreds of rolling particles costs more than the rest of the engine's frame.
-void WritePose(Transform& t, bool moved, Vec3 p, bool turned, float radians) {
+// Writes a body's pose back, turned by the rotation Box2D holds (`q`, its cosine and sine).
+// Under a plain root the local pose is set directly, in one change: the general path walks the
+// parents and decomposes the rotation into Euler angles, which for a pour of hundreds of rolling
+// particles costs more than the rest of the engine's frame.
+void WritePose(Transform& t, bool moved, Vec3 p, bool turned, float radians, const b2Rot& q) {
+  const Quat turn = Quat::FromCosSinZ(q.c, q.s);
   if (!UnderPlainRoot(t)) {
     if (moved) t.SetPosition(p);
-    if (turned) t.SetRotation(Quat::FromAngleZ(radians));
+    if (turned) t.SetRotation(turn);
     return;
   }
   const Transform* parent = t.parent();
-  if (moved) t.SetLocalPosition(parent ? p - parent->localPosition() : p);
-  if (turned) t.SetLocalEulerAngles({0, 0, Wrap360(radians * kRad2Deg)});
+  const Vec3 local = parent ? p - parent->localPosition() : p;
+  if (turned)
+    t.SetLocalPoseZ(moved ? local : t.localPosition(), turn, Wrap360(radians * kRad2Deg));
+  else
+    t.SetLocalPosition(local);
 }
 
 }  // namespace
@@ -86,7 +92,7 @@ void Rigidbody2D::OnEnable() {
   def.gravityScale = gravityScale_;
   def.linearDamping = linearDrag_;
   def.angularDamping = angularDrag_;
-  def.bullet = collisionDetection_ == CollisionDetectionMode2D::Continuous;
+  def.bullet = false;  // Continuous bodies are swept as each step needs (ChooseSweep)
   def.enabled = simulated_;
   def.fixedRotation = freezeRotation_;
   def.linearVelocity.Set(velocity_.x, velocity_.y);
@@ -222,7 +228,16 @@ void Rigidbody2D::SetAngularDrag(float drag) {
 
 void Rigidbody2D::SetCollisionDetectionMode(CollisionDetectionMode2D mode) {
   collisionDetection_ = mode;
-  if (state_.body) state_.body->SetBullet(mode == CollisionDetectionMode2D::Continuous);
+  if (state_.body && mode == CollisionDetectionMode2D::Discrete) state_.body->SetBullet(false);
+}
+
+bool Rigidbody2D::swept() const {
+  return state_.body && state_.body->IsBullet();
+}
+
+void Rigidbody2D::ChooseSweep(float dt, bool always) {
+  if (collisionDetection_ != CollisionDetectionMode2D::Continuous) return;
+  state_.body->SetBullet(always || NeedsSweep(*state_.body, dt));
 }
 
 void Rigidbody2D::SetSimulated(bool on) {
@@ -360,7 +375,7 @@ void Rigidbody2D::PullPose() {
   const bool moved = p.x != state_.lastPos.x || p.y != state_.lastPos.y;
   const bool turned = a != state_.lastAngle;
   if (!moved && !turned) return;
-  WritePose(*state_.t, moved, {p.x, p.y, state_.z}, turned, a);
+  WritePose(*state_.t, moved, {p.x, p.y, state_.z}, turned, a, b->GetTransform().q);
   state_.lastPos = {p.x, p.y};
   state_.lastAngle = a;
   MarkSynced();

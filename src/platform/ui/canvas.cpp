@@ -13,4 +13,8 @@ void Canvas::Awake() {
   UiSystem::Get();
 }
 
+void Canvas::OnEnable() {
+  UiSystem::Get().UiSwitchedOn();
+}
+
 }  // namespace pourly

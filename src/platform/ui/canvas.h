@@ -18,6 +18,7 @@ class Canvas : public Component {
   // object): they are placed as given, whatever the screen's shape.
   bool anchorToEdges = true;
   void Awake() override;
+  void OnEnable() override;
 };
 
 }  // namespace pourly

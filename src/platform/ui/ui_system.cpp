@@ -54,10 +54,23 @@ UiSystem& UiSystem::Get() {
   return Engine::current().system<UiSystem>();
 }
 
+void UiSystem::FindUi() {
+  if (found_) return;
+  found_ = true;
+  const Engine& engine = Engine::current();
+  canvases_.clear();
+  for (Canvas* c : engine.FindObjectsOfType<Canvas>()) canvases_.emplace_back(c);
+  groups_.clear();
+  for (VerticalLayoutGroup* g : engine.FindObjectsOfType<VerticalLayoutGroup>())
+    groups_.emplace_back(g);
+}
+
 std::vector<UiElement*> UiSystem::DrawOrder() {
+  UiSystem& ui = Get();
+  ui.FindUi();
   std::vector<Canvas*> canvases;
-  for (Canvas* c : Engine::current().FindObjectsOfType<Canvas>())
-    if (c->isActiveAndEnabled()) canvases.push_back(c);
+  for (const Ref<Canvas>& ref : ui.canvases_)
+    if (Canvas* c = ref.get(); c && c->isActiveAndEnabled()) canvases.push_back(c);
   std::stable_sort(canvases.begin(), canvases.end(),
                    [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
   std::vector<UiElement*> out;
@@ -115,11 +128,14 @@ void UiSystem::BeforeUpdate() {
 
 // Rows made during the frame are in place before it is drawn.
 void UiSystem::AfterFrame() {
-  for (VerticalLayoutGroup* group : Engine::current().FindObjectsOfType<VerticalLayoutGroup>())
-    if (group->enabled()) group->Arrange();
+  FindUi();
+  for (size_t i = 0; i < groups_.size(); ++i)
+    if (VerticalLayoutGroup* group = groups_[i].get(); group && group->isActiveAndEnabled())
+      group->Arrange();
 }
 
 void UiSystem::BeforeSceneChange() {
+  found_ = false;
   selected_ = nullptr;
   pressed_ = nullptr;
   pressOnUi_ = false;

@@ -22,6 +22,7 @@ namespace pourly {
 
 class UiElement;
 class Canvas;
+class VerticalLayoutGroup;
 
 class UiSystem : public Subsystem {
  public:
@@ -45,7 +46,16 @@ class UiSystem : public Subsystem {
   void AfterFrame() override;
   void BeforeSceneChange() override;
 
+  // A canvas or layout group was switched on: they are looked up again before the next use.
+  // Otherwise the ones found last stay, less those switched off or gone since, so frames do
+  // not search every object of the scene for them.
+  void UiSwitchedOn() { found_ = false; }
+
  private:
+  void FindUi();
+  bool found_ = false;
+  std::vector<Ref<Canvas>> canvases_;  // in creation order
+  std::vector<Ref<VerticalLayoutGroup>> groups_;
   Ref<GameObject> selected_;
   Ref<GameObject> pressed_;  // what the current press landed on (a Button or Slider)
   bool pressOnUi_ = false;

@@ -4,6 +4,7 @@
 
 #include "platform/core/describe.h"
 #include "platform/core/game_object.h"
+#include "platform/ui/ui_system.h"
 
 namespace pourly {
 namespace {
@@ -19,6 +20,10 @@ float HeightOf(const GameObject& child) {
 void VerticalLayoutGroup::Describe(Describer<VerticalLayoutGroup>& d) {
   DescribeElement(d);
   d.field("spacing", &VerticalLayoutGroup::spacing).field("padding", &VerticalLayoutGroup::padding);
+}
+
+void VerticalLayoutGroup::OnEnable() {
+  UiSystem::Get().UiSwitchedOn();
 }
 
 void VerticalLayoutGroup::Arrange() {

@@ -16,6 +16,8 @@ class VerticalLayoutGroup : public UiElement {
 
   // Places the children now.
   void Arrange();
+
+  void OnEnable() override;
 };
 
 }  // namespace pourly
