@@ -25,8 +25,7 @@ int main(int argc, char** argv) {
   HostOptions options = flags.options;
   const GameHooks hooks = PourlyGameHooks();
   if (options.checkLevels) return CheckLevels(options, hooks, std::cout, std::cerr);
-  if (options.pinLevels)
-    return CheckLevels(options, hooks, std::cout, std::cerr, LevelCheck::kPin);
+  if (options.pinLevels) return CheckLevels(options, hooks, std::cout, std::cerr, LevelCheck::kPin);
   if (!options.headless) {
     try {
       return RunWindowHost(options, hooks, std::cout, std::cerr);

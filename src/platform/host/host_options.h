@@ -18,7 +18,7 @@ struct HostOptions {
   std::optional<std::filesystem::path> screenshot;  // window: PNG of the last frame, then exit
   bool checkLevels = false;
   bool pinLevels = false;  // --pin-levels: pin the state each level's replay reaches
-  int width = 540;  // window size
+  int width = 540;         // window size
   int height = 960;
   uint32_t seed = 5489;
   // Service addresses; empty: the embedded backend.
