@@ -2,8 +2,8 @@
 
 #include <box2d/box2d.h>
 
-#include <bit>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/core/engine.h"
 #include "platform/physics/physics_world.h"
@@ -20,7 +20,12 @@ struct Fnv {
       h *= 1099511628211ull;
     }
   }
-  void Add(float f) { Add(std::bit_cast<uint32_t>(f)); }
+  void Add(float f) {
+    // memcpy rather than std::bit_cast, which the web build's standard library lacks.
+    uint32_t bits = 0;
+    std::memcpy(&bits, &f, sizeof bits);
+    Add(bits);
+  }
 };
 
 }  // namespace
