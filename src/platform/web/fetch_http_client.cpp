@@ -153,6 +153,10 @@ uint64_t HttpClient::Start(HttpRequestSpec request, Done done) {
   attr.userData = impl_.get();
   attr.onsuccess = Impl::OnSuccess;
   attr.onerror = Impl::OnError;
+  // The same time limit as the desktop's; the browser ends the transfer with a timeout error.
+  long limit = request.timeLimitMs;
+  if (timeLimitCapMs_ > 0 && (limit <= 0 || limit > timeLimitCapMs_)) limit = timeLimitCapMs_;
+  if (limit > 0) attr.timeoutMSecs = static_cast<unsigned long>(limit);
   if (!a.contentType.empty()) {
     a.headers[0] = "Content-Type";
     a.headers[1] = a.contentType.c_str();
@@ -204,6 +208,12 @@ void HttpClient::Poll() {
 
 size_t HttpClient::InFlight() const {
   return impl_->active.size() + impl_->finished.size();
+}
+
+// A page cannot sleep on its transfers: they end in the browser's event loop between frames,
+// so this only delivers what has ended.
+void HttpClient::WaitUntilIdle() {
+  Poll();
 }
 
 HttpClient& HttpClient::Current() {
