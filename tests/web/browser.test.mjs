@@ -24,8 +24,8 @@ after(async () => {
 });
 
 // The menu as the desktop build draws it: a sky-blue screen with the white title and the green
-// play button, kept in its portrait shape (bars at the sides of this wider page). A page that
-// failed to draw is one colour.
+// play button, its portrait field centred with a margin at the sides of this wider page. A page
+// that failed to draw is one colour.
 test("the main menu renders and its services reach the page's origin", async () => {
   const { page, base } = browser;
   const before = browser.serverLines.length;
@@ -45,9 +45,16 @@ test("the main menu renders and its services reach the page's origin", async () 
   assert.ok(white > 0.005, `white ${white}`);
   assert.ok(green > 0.005, `green ${green}`);
   assert.ok(Object.values(colourShares(shot)).filter((s) => s > 0.002).length >= 8, "too few colours");
-  // The bars beside the screen: the game's 9:16 is kept, not stretched to the page.
-  const left = shot.pixels.subarray(0, 4);
-  assert.ok(left[2] < 100, `the page's left edge is ${left[0]},${left[1]},${left[2]}, not a bar`);
+  // The margin beside the field: the game's 9:16 field is kept and centred on this wider page,
+  // with the darker board edge at its sides rather than the sky stretched to the page.
+  const at = (x, y) => shot.pixels.subarray((y * shot.width + x) * 4, (y * shot.width + x) * 4 + 3);
+  const left = at(0, 5);
+  const middle = at(Math.floor(shot.width / 2), 5);
+  const sum = (p) => p[0] + p[1] + p[2];
+  assert.ok(
+    sum(left) + 60 < sum(middle),
+    `the page's left edge is ${left.join(",")}, not a margin darker than the field's ${middle.join(",")}`,
+  );
 
   // Back on the launch scene closes the desktop's window; a page has none to close.
   for (const type of ["keyDown", "keyUp"]) {
