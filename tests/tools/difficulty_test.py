@@ -1,17 +1,17 @@
 """The difficulty tool's stroke distribution and the curve it checks the levels against."""
 
-import importlib.machinery
-import importlib.util
 import os
 import sys
+import types
 import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 TOOL = os.path.join(HERE, "..", "..", "tools", "levels", "difficulty")
-loader = importlib.machinery.SourceFileLoader("difficulty", TOOL)
-spec = importlib.util.spec_from_loader("difficulty", loader)
-difficulty = importlib.util.module_from_spec(spec)
-loader.exec_module(difficulty)
+# The tool is a script without a .py name, so it is read as a module by hand.
+difficulty = types.ModuleType("difficulty")
+difficulty.__file__ = TOOL
+with open(TOOL) as source:
+    exec(compile(source.read(), TOOL, "exec"), difficulty.__dict__)
 
 
 class StrokesTest(unittest.TestCase):
