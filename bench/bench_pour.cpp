@@ -3,10 +3,11 @@
 // a frame of each in turn, so that a busy machine weighs on all three alike:
 //   engine   the whole engine (objects, transforms, behaviours, the physics layer);
 //   bare     bare Box2D built by the kit to the same bodies, fixtures, order, forces and step,
-//            and sweeping the lines as the engine does (kit/bare_pour.h): the same simulation,
+//            and sweeping fast bodies as the engine does (kit/bare_pour.h): the same simulation,
 //            which the final poses prove bit for bit, or the benchmark fails;
-//   bullets  the same bare world with the lines as Box2D bullets for their whole life, what a
-//            plain mapping of continuous collision gives: the yardstick of the frame goals.
+//   bullets  the same bare world on Box2D's own continuous pass, the lines as bullets for their
+//            whole life: what a plain mapping of continuous collision gives, and the yardstick
+//            of the frame goals.
 // The argument is the size of the pour: 180 particles a tap (three seconds at one a frame), so
 // 540 is three taps and 3,600 twenty; each tap pours one more on the frame it closes. Each
 // iteration runs every seed once. Counters are milliseconds a frame, means over the seeds, and

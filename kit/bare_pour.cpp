@@ -119,7 +119,7 @@ void BarePour::Build() {
 
   for (const LinePiece& l : w_.lines) {
     b2Body* line = MakeBody(world_, b2_dynamicBody, {0, 0});
-    lines_.push_back(line);
+    line->SetBullet(true);
     const float angle = TurnOf(LineAngle(l) * kRad2Deg);
     for (int i = 0; i < l.segments; ++i)
       AddBox(line, {SegmentLength(l), PourWorld::kLineThickness}, OnBody({0, 0}, SegmentMid(l, i)),
@@ -135,9 +135,11 @@ void BarePour::Frame() {
     m.body->SetAwake(true);
   }
   moves_.clear();
-  for (b2Body* line : lines_)
-    line->SetBullet(sweep_ == LineSweep::Always || NeedsSweep(*line, w_.step));
+  const bool own = sweep_ == LineSweep::AsTheEngine;
+  world_.SetContinuousPhysics(!own);
+  if (own) sweeper_.Begin(world_);
   world_.Step(w_.step, w_.velocityIterations, w_.positionIterations);
+  if (own) sweeper_.End(world_, nullptr, w_.step);
   Pour();
 }
 

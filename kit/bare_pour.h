@@ -9,12 +9,13 @@
 #include <vector>
 
 #include "kit/pour_world.h"
+#include "platform/physics/continuous_sweep.h"
 
 namespace pourly::kit {
 
-// How the drawn lines are swept: as the engine does it (only while something near them is fast,
-// platform/physics/continuous_sweep.h), or as bullets for their whole life, which is what a
-// plain mapping of Continuous onto Box2D gives.
+// Who sweeps: the engine's sweep of the bodies that moved fast (platform/physics/
+// continuous_sweep.h), or Box2D's own continuous pass with the lines as bullets for their whole
+// life, which is what a plain mapping of Continuous onto Box2D gives.
 enum class LineSweep { AsTheEngine, Always };
 
 // Every body's position and angle, bit for bit, in the world's body order: two worlds that
@@ -47,7 +48,7 @@ class BarePour {
   PourWorld w_;
   LineSweep sweep_;
   b2World world_;
-  std::vector<b2Body*> lines_;
+  ContinuousSweep sweeper_;
   std::mt19937 random_;
   std::vector<int> made_;  // per tap
   int poured_ = 0;

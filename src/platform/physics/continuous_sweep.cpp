@@ -1,9 +1,12 @@
 #include "platform/physics/continuous_sweep.h"
 
+#include <box2d/b2_distance.h>
+#include <box2d/b2_time_of_impact.h>
 #include <box2d/box2d.h>
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace pourly {
 namespace {
@@ -39,22 +42,6 @@ float ShapeReach(const b2Shape& shape, b2Vec2 centre) {
   return reach + shape.m_radius;
 }
 
-// How far any point of `body` travels in one step, relative to a frame moving at `frame`.
-float StepTravel(const b2Body& body, b2Vec2 frame, float reach, float dt) {
-  return ((body.GetLinearVelocity() - frame).Length() +
-          std::fabs(body.GetAngularVelocity()) * reach) *
-         dt;
-}
-
-// A padded bound of the fixture reaches at least as far from its body's centre as its shape.
-float FixtureReach(const b2Fixture& f) {
-  const b2AABB box = f.GetAABB(0);
-  const b2Vec2 c = f.GetBody()->GetWorldCenter();
-  const b2Vec2 far{std::max(std::fabs(box.lowerBound.x - c.x), std::fabs(box.upperBound.x - c.x)),
-                   std::max(std::fabs(box.lowerBound.y - c.y), std::fabs(box.upperBound.y - c.y))};
-  return far.Length();
-}
-
 }  // namespace
 
 float BodyReach(const b2Body& body) {
@@ -65,21 +52,241 @@ float BodyReach(const b2Body& body) {
   return reach;
 }
 
-bool NeedsSweep(const b2Body& body, float dt, float distance) {
-  if (body.GetType() != b2_dynamicBody) return false;
-  if (StepTravel(body, {0, 0}, BodyReach(body), dt) > distance) return true;
-  const b2Vec2 own = body.GetLinearVelocity();
-  for (const b2ContactEdge* e = body.GetContactList(); e; e = e->next) {
-    const b2Body& other = *e->other;
-    // Box2D sweeps bullets and bodies that are not dynamic against everything already.
-    if (other.GetType() != b2_dynamicBody || other.IsBullet()) continue;
-    const b2Contact& c = *e->contact;
-    if (c.GetFixtureA()->IsSensor() || c.GetFixtureB()->IsSensor()) continue;
-    const b2Fixture& theirs =
-        c.GetFixtureA()->GetBody() == &other ? *c.GetFixtureA() : *c.GetFixtureB();
-    if (StepTravel(other, own, FixtureReach(theirs), dt) > distance) return true;
+void ContinuousSweep::Begin(b2World& world) {
+  starts_.clear();
+  byBody_.clear();
+  for (b2Body* b = world.GetBodyList(); b; b = b->GetNext())
+    if (b->GetType() == b2_dynamicBody && b->IsAwake() && b->IsEnabled())
+      starts_.push_back({b, b->GetWorldCenter(), b->GetAngle()});
+}
+
+const ContinuousSweep::Start* ContinuousSweep::StartOf(const b2Body& body) const {
+  if (body.GetType() != b2_dynamicBody) return nullptr;
+  if (byBody_.empty()) {
+    byBody_.reserve(starts_.size());
+    for (const Start& s : starts_) byBody_.push_back(&s);
+    std::sort(byBody_.begin(), byBody_.end(),
+              [](const Start* a, const Start* b) { return a->body < b->body; });
   }
+  auto it = std::lower_bound(byBody_.begin(), byBody_.end(), &body,
+                             [](const Start* s, const b2Body* b) { return s->body < b; });
+  return it != byBody_.end() && (*it)->body == &body ? *it : nullptr;
+}
+
+// The body's motion over the last step: from where it started to where it is now. A body
+// with no start (static, kinematic ones move too, asleep or made during the step) stood still
+// or moved at its own velocity; kinematic bodies are swept back along their velocity.
+b2Sweep ContinuousSweep::SweepOf(const b2Body& body, float dt) const {
+  b2Sweep sweep;
+  sweep.localCenter = body.GetLocalCenter();
+  sweep.c = body.GetWorldCenter();
+  sweep.a = body.GetAngle();
+  sweep.c0 = sweep.c;
+  sweep.a0 = sweep.a;
+  sweep.alpha0 = 0;
+  if (const Start* s = StartOf(body)) {
+    sweep.c0 = s->centre;
+    sweep.a0 = s->angle;
+  } else if (body.GetType() == b2_kinematicBody) {
+    sweep.c0 = sweep.c - dt * body.GetLinearVelocity();
+    sweep.a0 = sweep.a - dt * body.GetAngularVelocity();
+  }
+  return sweep;
+}
+
+namespace {
+
+// The direction from `b` to `a` where they are closest, or zero where their cores meet.
+b2Vec2 Normal(const b2Fixture& a, int childA, const b2Transform& xfA, const b2Fixture& b,
+              int childB, const b2Transform& xfB) {
+  b2DistanceInput in;
+  in.proxyA.Set(a.GetShape(), childA);
+  in.proxyB.Set(b.GetShape(), childB);
+  in.transformA = xfA;
+  in.transformB = xfB;
+  in.useRadii = false;
+  b2SimplexCache cache;
+  cache.count = 0;
+  b2DistanceOutput out;
+  b2Distance(&out, &cache, &in);
+  b2Vec2 n = out.pointA - out.pointB;
+  return n.Normalize() > b2_epsilon ? n : b2Vec2{0, 0};
+}
+
+// How far `a` moved into `b` over the step, along the line between them at its start.
+float Approach(const b2Fixture& a, int childA, const b2Sweep& sweepA, const b2Fixture& b,
+               int childB, const b2Sweep& sweepB) {
+  b2Transform xfA, xfB;
+  sweepA.GetTransform(&xfA, 0);
+  sweepB.GetTransform(&xfB, 0);
+  const b2Vec2 n = Normal(a, childA, xfA, b, childB, xfB);
+  return -b2Dot((sweepA.c - sweepA.c0) - (sweepB.c - sweepB.c0), n);
+}
+
+bool JointedApart(const b2Body& a, const b2Body& b) {
+  for (const b2JointEdge* j = a.GetJointList(); j; j = j->next)
+    if (j->other == &b && !j->joint->GetCollideConnected()) return true;
   return false;
+}
+
+// Whether Box2D would sweep the pair: a dynamic body against what is not dynamic, and a
+// bullet against everything.
+bool SweptPair(const b2Body& mover, const b2Body& other) {
+  return other.GetType() != b2_dynamicBody || mover.IsBullet() || other.IsBullet();
+}
+
+}  // namespace
+
+// The bounds of the body's fixtures; just after the step they hold both its poses, so they
+// cover its whole move.
+bool ContinuousSweep::BoundsOf(const b2Body& body, b2AABB& bounds) {
+  bool any = false;
+  for (const b2Fixture* f = body.GetFixtureList(); f; f = f->GetNext()) {
+    if (f->IsSensor()) continue;
+    for (int c = 0; c < f->GetShape()->GetChildCount(); ++c) {
+      if (any) {
+        bounds.Combine(f->GetAABB(c));
+      } else {
+        bounds = f->GetAABB(c);
+        any = true;
+      }
+    }
+  }
+  return any;
+}
+
+ContinuousSweep::Hit ContinuousSweep::FirstTouch(b2World& world, const Mover& m,
+                                                 b2ContactFilter* filter, float dt) const {
+  b2Body& mover = *m.start->body;
+  const b2Sweep mine = SweepOf(mover, dt);
+  Hit hit;
+  struct Query : b2QueryCallback {
+    const ContinuousSweep* self;
+    b2Body* mover;
+    const b2Sweep* mine;
+    b2ContactFilter* filter;
+    float dt;
+    const b2Body* ignore;
+    bool fresh;
+    Hit* hit;
+    bool ReportFixture(b2Fixture* theirs) override {
+      b2Body& other = *theirs->GetBody();
+      if (&other == mover || &other == ignore || theirs->IsSensor() || !SweptPair(*mover, other))
+        return true;
+      if (JointedApart(*mover, other)) return true;
+      const b2Sweep sweepB = self->SweepOf(other, dt);
+      for (b2Fixture* f = mover->GetFixtureList(); f; f = f->GetNext()) {
+        if (f->IsSensor() || (filter && !filter->ShouldCollide(f, theirs))) continue;
+        for (int i = 0; i < f->GetShape()->GetChildCount(); ++i) {
+          for (int j = 0; j < theirs->GetShape()->GetChildCount(); ++j) {
+            // A fixture's own bounds hold its move only until the body is put back.
+            if (fresh && !b2TestOverlap(f->GetAABB(i), theirs->GetAABB(j))) continue;
+            b2TOIInput in;
+            in.proxyA.Set(f->GetShape(), i);
+            in.proxyB.Set(theirs->GetShape(), j);
+            in.sweepA = *mine;
+            in.sweepB = sweepB;
+            in.tMax = hit->t;
+            b2TOIOutput out;
+            b2TimeOfImpact(&out, &in);
+            if (out.state != b2TOIOutput::e_touching || !(out.t < hit->t)) continue;
+            // Touching already at the start is the step's contact, which the solver has
+            // just handled, unless the other has since been put back (a plank stopped by the
+            // floor under the line that pushed it) and the two now go into each other.
+            if (out.t == 0 && (!self->WasPutBack(other) ||
+                               Approach(*f, i, *mine, *theirs, j, sweepB) <= kSweepDistance))
+              continue;
+            {
+              hit->t = out.t;
+              hit->mine = f;
+              hit->theirs = theirs;
+              hit->childMine = i;
+              hit->childTheirs = j;
+              hit->sweepMine = *mine;
+              hit->sweepTheirs = sweepB;
+            }
+          }
+        }
+      }
+      return true;
+    }
+  } query;
+  query.self = this;
+  query.mover = &mover;
+  query.mine = &mine;
+  query.filter = filter;
+  query.dt = dt;
+  query.ignore = m.caughtOn;
+  query.fresh = m.caughtOn == nullptr;
+  query.hit = &hit;
+  world.QueryAABB(&query, m.bounds);
+  return hit;
+}
+
+// Back to the pose of the first touch, then the rest of the move less what went into the
+// surface, so a fast body slides along a wall or a line instead of stopping dead.
+void ContinuousSweep::PutBack(const Start& s, const Hit& hit) const {
+  b2Body& mover = *s.body;
+  const b2Sweep& mine = hit.sweepMine;
+  const b2Sweep& theirs = hit.sweepTheirs;
+  b2Transform at, other;
+  mine.GetTransform(&at, hit.t);
+  theirs.GetTransform(&other, hit.t);
+
+  const b2Vec2 normal =
+      Normal(*hit.mine, hit.childMine, at, *hit.theirs, hit.childTheirs, other);  // to the mover
+  b2Vec2 rest = (1 - hit.t) * (mine.c - mine.c0);
+  if (const float into = b2Dot(rest, normal); into < 0) rest -= into * normal;
+  const b2Vec2 centre = (1 - hit.t) * mine.c0 + hit.t * mine.c + rest;
+  const float angle = (1 - hit.t) * mine.a0 + hit.t * mine.a;
+  mover.SetTransform(centre - b2Mul(b2Rot(angle), mine.localCenter), angle);
+}
+
+bool ContinuousSweep::WasPutBack(const b2Body& body) const {
+  return std::binary_search(putBackBodies_.begin(), putBackBodies_.end(), &body);
+}
+
+void ContinuousSweep::End(b2World& world, b2ContactFilter* filter, float dt) {
+  swept_ = caught_ = 0;
+  putBackBodies_.clear();
+  std::vector<Mover> movers;
+  for (const Start& s : starts_) {
+    const b2Body& b = *s.body;
+    if (!b.IsAwake()) continue;
+    const float turn = std::fabs(b.GetAngle() - s.angle);
+    float travel = (b.GetWorldCenter() - s.centre).Length();
+    if (travel <= kSweepDistance && turn > 0) travel += turn * BodyReach(b);
+    Mover m{&s};
+    if (travel > kSweepDistance && BoundsOf(b, m.bounds)) movers.push_back(m);
+  }
+  swept_ = static_cast<int>(movers.size());
+  // Touches are found on the step's poses before anything is put back. A body put back can
+  // then stand in the way of another (a plank stopped by the floor, under a line that was
+  // pushing it), so the movers whose moves cross the place of one put back look again, each
+  // against all but what it was stopped by; a few times at most.
+  std::vector<std::pair<Mover*, Hit>> hits;
+  std::vector<b2AABB> putBack;
+  for (int pass = 0; pass < 4; ++pass) {
+    hits.clear();
+    for (Mover& m : movers) {
+      if (pass > 0 && std::none_of(putBack.begin(), putBack.end(),
+                                   [&](const b2AABB& box) { return b2TestOverlap(box, m.bounds); }))
+        continue;
+      const Hit hit = FirstTouch(world, m, filter, dt);
+      if (hit.t < 1) hits.push_back({&m, hit});
+    }
+    if (hits.empty()) break;
+    putBack.clear();
+    for (auto& [m, hit] : hits) putBackBodies_.push_back(m->start->body);
+    std::sort(putBackBodies_.begin(), putBackBodies_.end());
+    for (auto& [m, hit] : hits) {
+      PutBack(*m->start, hit);
+      if (!m->caughtOn) ++caught_;
+      m->caughtOn = hit.theirs->GetBody();
+      b2AABB now;
+      if (BoundsOf(*m->start->body, now)) putBack.push_back(now);
+    }
+  }
 }
 
 }  // namespace pourly

@@ -1,11 +1,18 @@
 #pragma once
-// Continuous collision for the bodies that ask for it, paid for only while it can matter.
-// Box2D sweeps a bullet against every body near it on every step; for a drawn line resting
-// under a pile of drops that costs more than the rest of the step. So a body in Continuous
-// mode is swept (a Box2D bullet) only on the steps where it, or a body already close to it,
-// moves far enough to cross a drop or a thin object; the rest of the time it steps like any
-// other body. Bodies that are not dynamic are swept against by Box2D anyway.
-class b2Body;
+// Continuous collision, paid for by the bodies that move fast and nothing else.
+// Box2D's own pass (b2World's continuous physics) finds each time of impact by scanning every
+// contact of the world once per impact, and counts a body pressed into a wall as an impact at
+// the start of the step: under a deep pile of drops that is most of the step, and it grows with
+// the square of the drops. So the engine steps Box2D without it and sweeps afterwards, the way
+// Box2D decides who is swept: a dynamic body against static and kinematic ones, and a bullet
+// (a body in Continuous mode) against everything. Only bodies that moved farther than
+// kSweepDistance in the step are looked at, and only against what their swept bounds touch.
+// A body that would have passed into something is put back where it first touched it, and
+// goes on along the surface for the rest of its move; the next step's contact takes it from
+// there.
+#include <box2d/box2d.h>
+
+#include <vector>
 
 namespace pourly {
 
@@ -17,10 +24,48 @@ inline constexpr float kSweepDistance = 0.02f;
 // The farthest any point of the body's shapes lies from its centre of mass.
 float BodyReach(const b2Body& body);
 
-// Whether the body should be swept on the coming step of `dt` seconds: a point of it moves
-// farther than `distance`, or a dynamic body it has a contact with (Box2D makes those as soon
-// as their padded bounds meet, which for a fast body is a few steps ahead) moves that far
-// relative to it.
-bool NeedsSweep(const b2Body& body, float dt, float distance = kSweepDistance);
+class ContinuousSweep {
+ public:
+  // Before b2World::Step: where each awake dynamic body starts.
+  void Begin(b2World& world);
+  // After it: bodies that went into something are put back at the first touch. `filter` is
+  // the world's contact filter (null: everything collides).
+  void End(b2World& world, b2ContactFilter* filter, float dt);
+
+  // Of the last step: bodies that moved far enough to be swept, and those put back.
+  int sweptLastStep() const { return swept_; }
+  int caughtLastStep() const { return caught_; }
+
+ private:
+  struct Start {
+    b2Body* body;
+    b2Vec2 centre;
+    float angle;
+  };
+  struct Hit {
+    float t = 1;
+    const b2Fixture* mine = nullptr;
+    const b2Fixture* theirs = nullptr;
+    int childMine = 0, childTheirs = 0;
+    b2Sweep sweepMine, sweepTheirs;  // as the step left them, before anything is put back
+  };
+  struct Mover {
+    const Start* start;
+    b2AABB bounds{};                   // of its whole move over the step
+    const b2Body* caughtOn = nullptr;  // what it was last put back against
+  };
+  static bool BoundsOf(const b2Body& body, b2AABB& bounds);
+  b2Sweep SweepOf(const b2Body& body, float dt) const;
+  const Start* StartOf(const b2Body& body) const;
+  Hit FirstTouch(b2World& world, const Mover& m, b2ContactFilter* filter, float dt) const;
+  void PutBack(const Start& s, const Hit& hit) const;
+
+  std::vector<Start> starts_;
+  bool WasPutBack(const b2Body& body) const;
+  mutable std::vector<const Start*> byBody_;
+  std::vector<const b2Body*>
+      putBackBodies_;  // this step's, sorted  // sorted by body, made on the first lookup
+  int swept_ = 0, caught_ = 0;
+};
 
 }  // namespace pourly

@@ -9,6 +9,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/physics/collider2d.h"
+#include "platform/physics/continuous_sweep.h"
 #include "platform/physics/hinge_joint2d.h"
 #include "platform/physics/rigidbody2d.h"
 
@@ -83,6 +84,7 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter, b2DestructionLis
   // such a pair begins once however many of its pieces touch.
   std::unordered_map<uint64_t, int> pairs;
   size_t lastEvents = 0;
+  ContinuousSweep sweep;
 
   bool ShouldCollide(b2Fixture* fa, b2Fixture* fb) override {
     Collider2D* a = ColliderOf(fa);
@@ -289,9 +291,12 @@ void PhysicsWorld::SyncTransforms() {
 
 void PhysicsWorld::FixedStep(double dt) {
   SyncTransforms();
-  auto& all = impl_->bodies;
-  for (size_t i = 0; i < all.size(); ++i) all[i]->ChooseSweep(static_cast<float>(dt), sweepAlways);
-  impl_->world.Step(static_cast<float>(dt), velocityIterations, positionIterations);
+  b2World& world = impl_->world;
+  const bool swept = continuous == Continuous::Swept;
+  world.SetContinuousPhysics(continuous == Continuous::Box2D);
+  if (swept) impl_->sweep.Begin(world);
+  world.Step(static_cast<float>(dt), velocityIterations, positionIterations);
+  if (swept) impl_->sweep.End(world, impl_.get(), static_cast<float>(dt));
   auto& bodies = impl_->bodies;
   for (size_t i = 0; i < bodies.size(); ++i) bodies[i]->PullPose();
   Dispatch();

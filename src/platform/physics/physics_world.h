@@ -32,9 +32,11 @@ class PhysicsWorld : public Subsystem {
   // As a fresh project of the usual 2D engines has them.
   int velocityIterations = 8;
   int positionIterations = 3;
-  // Bodies in Continuous mode are swept only on the steps where something near them moves
-  // fast (continuous_sweep.h); this sweeps them on every step instead, as bullets for life.
-  bool sweepAlways = false;
+  // Who keeps fast bodies from passing through things: the engine's sweep of the bodies that
+  // moved fast (continuous_sweep.h), Box2D's own pass on every step (what the engine did
+  // before; bullets for life), or nobody, which only tests and benchmarks want.
+  enum class Continuous { Swept, Box2D, Off };
+  Continuous continuous = Continuous::Swept;
 
   const CollisionMatrix& matrix() const;
 

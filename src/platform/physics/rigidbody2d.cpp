@@ -8,7 +8,6 @@
 #include "platform/core/describe.h"
 #include "platform/core/game_object.h"
 #include "platform/physics/collider2d.h"
-#include "platform/physics/continuous_sweep.h"
 #include "platform/physics/physics_world.h"
 
 namespace pourly {
@@ -92,7 +91,8 @@ void Rigidbody2D::OnEnable() {
   def.gravityScale = gravityScale_;
   def.linearDamping = linearDrag_;
   def.angularDamping = angularDrag_;
-  def.bullet = false;  // Continuous bodies are swept as each step needs (ChooseSweep)
+  // Box2D's bullet flag marks a body the sweep checks against everything (continuous_sweep.h).
+  def.bullet = collisionDetection_ == CollisionDetectionMode2D::Continuous;
   def.enabled = simulated_;
   def.fixedRotation = freezeRotation_;
   def.linearVelocity.Set(velocity_.x, velocity_.y);
@@ -228,16 +228,7 @@ void Rigidbody2D::SetAngularDrag(float drag) {
 
 void Rigidbody2D::SetCollisionDetectionMode(CollisionDetectionMode2D mode) {
   collisionDetection_ = mode;
-  if (state_.body && mode == CollisionDetectionMode2D::Discrete) state_.body->SetBullet(false);
-}
-
-bool Rigidbody2D::swept() const {
-  return state_.body && state_.body->IsBullet();
-}
-
-void Rigidbody2D::ChooseSweep(float dt, bool always) {
-  if (collisionDetection_ != CollisionDetectionMode2D::Continuous) return;
-  state_.body->SetBullet(always || NeedsSweep(*state_.body, dt));
+  if (state_.body) state_.body->SetBullet(mode == CollisionDetectionMode2D::Continuous);
 }
 
 void Rigidbody2D::SetSimulated(bool on) {

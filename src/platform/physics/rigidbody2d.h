@@ -36,8 +36,6 @@ class Rigidbody2D : public Component {
   void SetAngularDrag(float drag);
   CollisionDetectionMode2D collisionDetectionMode() const { return collisionDetection_; }
   void SetCollisionDetectionMode(CollisionDetectionMode2D mode);
-  // Whether the coming step sweeps the body against fast neighbours (Continuous mode only).
-  bool swept() const;
   // A body that is not simulated takes part in nothing: no contacts, no ray hits.
   bool simulated() const { return simulated_; }
   void SetSimulated(bool on);
@@ -99,7 +97,6 @@ class Rigidbody2D : public Component {
   void PushIfMoved();
   void PullPose();
   void MarkSynced();
-  void ChooseSweep(float dt, bool always);
 
   RigidbodyType2D bodyType_ = RigidbodyType2D::Dynamic;
   float gravityScale_ = 1;

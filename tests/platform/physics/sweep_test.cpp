@@ -1,8 +1,10 @@
-// Continuous collision of drawn lines on real Box2D: fast lines, fast drops and a swung line
-// never pass through what they meet, and a line is swept only while something near it is fast.
+// Continuous collision on real Box2D: fast lines, fast drops and a swung line never pass
+// through what they meet, a fast body slides on along what it met, and only bodies that moved
+// fast are swept, against what Box2D would sweep them against.
 #include <box2d/box2d.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -15,12 +17,10 @@ namespace {
 
 class SweepTest : public EngineTest {};
 
-// How a line's continuous collision is carried out.
-enum class Mode { Discrete, AlwaysSwept, SweptWhenFast };
+// Who carries continuous collision out.
+using Mode = PhysicsWorld::Continuous;
 const char* Name(Mode m) {
-  return m == Mode::Discrete      ? "discrete"
-         : m == Mode::AlwaysSwept ? "always swept"
-                                  : "swept when fast";
+  return m == Mode::Off ? "no continuous collision" : m == Mode::Box2D ? "Box2D's pass" : "swept";
 }
 
 // A drawn line as the level controller leaves it: a heavy body whose 30 thin segments are
@@ -28,8 +28,8 @@ const char* Name(Mode m) {
 GameObject* Line(Vec2 from, Mode mode, float length = 3) {
   GameObject* line = MakeObject("Line", from);
   Rigidbody2D* rb = AddBody(line);
-  rb->SetCollisionDetectionMode(mode == Mode::Discrete ? CollisionDetectionMode2D::Discrete
-                                                       : CollisionDetectionMode2D::Continuous);
+  rb->SetCollisionDetectionMode(mode == Mode::Off ? CollisionDetectionMode2D::Discrete
+                                                  : CollisionDetectionMode2D::Continuous);
   const float segment = length / 30;
   for (int i = 0; i < 30; ++i)
     AddBox(MakeObject("Segment", {from.x + segment * (i + 0.5f), from.y}, &line->transform()),
@@ -73,9 +73,14 @@ int LineFallsOntoDrops(Mode mode) {
   for (int i = 0; i < 10; ++i) drops.push_back(Drop({0.15f + 0.3f * i, 0.58f}));
   GameObject* line = Line({0, 4.3f}, mode);
   line->GetComponent<Rigidbody2D>()->SetVelocity({0, -40});
-  Frames(30);
+  // Counted on every frame: a line that passed through may be pushed back up by the floor.
   int through = 0;
-  for (GameObject* d : drops) through += At(d).y > At(line).y;
+  for (int f = 0; f < 30; ++f) {
+    Frames(1);
+    int below = 0;
+    for (GameObject* d : drops) below += At(d).y > At(line).y;
+    through = std::max(through, below);
+  }
   return through;
 }
 
@@ -128,108 +133,144 @@ int ASwungLineMeetsDrops(Mode mode) {
   return through;
 }
 
-TEST_F(SweepTest, NothingPassesThroughALineThatAsksForContinuousCollision) {
+int DropsFallOntoAThinWall(Mode) {
+  GameObject* wall = Wall({1.5f, 0}, {4, 0.05f});
+  std::vector<GameObject*> drops;
+  for (int i = 0; i < 8; ++i) drops.push_back(Drop({0.3f + 0.35f * i, 3.0f + 0.41f * i}, {0, -50}));
+  Frames(30);
+  int through = 0;
+  for (GameObject* d : drops) through += At(d).y < At(wall).y;
+  return through;
+}
+
+TEST_F(SweepTest, NothingPassesThroughWhatItIsSweptAgainst) {
   const TunnelCase cases[] = {{"a line falls fast onto drops", LineFallsOntoDrops},
                               {"a line falls fast onto a thin plank", LineFallsOntoAThinPlank},
                               {"drops fall fast onto a resting line", DropsFallOntoARestingLine},
-                              {"a line swung by a hinge meets drops", ASwungLineMeetsDrops}};
+                              {"a line swung by a hinge meets drops", ASwungLineMeetsDrops},
+                              {"drops fall fast onto a thin wall", DropsFallOntoAThinWall}};
   for (const TunnelCase& c : cases)
-    for (Mode mode : {Mode::Discrete, Mode::AlwaysSwept, Mode::SweptWhenFast}) {
+    for (Mode mode : {Mode::Off, Mode::Box2D, Mode::Swept}) {
       SCOPED_TRACE(std::string(c.name) + ", " + Name(mode));
       engine(EngineOptions{});  // a fresh world for each run
-      PhysicsWorld::Current().sweepAlways = mode == Mode::AlwaysSwept;
+      PhysicsWorld::Current().continuous = mode;
       const int through = c.passedThrough(mode);
-      // Without sweeping the case does tunnel, so it shows what the sweep is for.
-      if (mode == Mode::Discrete)
+      // Without continuous collision the case does tunnel, so it shows what the sweep is for.
+      if (mode == Mode::Off)
         EXPECT_GT(through, 0);
       else
         EXPECT_EQ(through, 0);
     }
 }
 
-TEST_F(SweepTest, ALineIsSweptOnlyWhileItMovesFast) {
-  Wall({1.5f, 0}, {10, 1});
-  GameObject* line = Line({0, 3}, Mode::SweptWhenFast);
-  auto* rb = line->GetComponent<Rigidbody2D>();
-  EXPECT_FALSE(rb->swept());  // nothing has moved yet
-  Frames(20);
-  EXPECT_TRUE(rb->swept());  // falling
-  Frames(120);
-  EXPECT_FALSE(rb->swept());  // at rest on the floor
-  PhysicsWorld::Current().sweepAlways = true;
-  Frame();
-  EXPECT_TRUE(rb->swept());
+// A drop thrown along a floor and one thrown down onto it at a slant both go on sliding: a
+// catch keeps the rest of the move along the surface, and a contact from the step's start is
+// not taken for a pass.
+TEST_F(SweepTest, AFastBodySlidesOnAlongWhatItMeets) {
+  for (Mode mode : {Mode::Box2D, Mode::Swept}) {
+    SCOPED_TRACE(Name(mode));
+    engine(EngineOptions{});
+    PhysicsWorld::Current().continuous = mode;
+    Wall({0, 0}, {40, 0.05f});
+    GameObject* along = Drop({-15, 0.025f + 0.08f}, {12, 0});
+    GameObject* slant = Drop({-15, 2}, {12, -40});
+    for (GameObject* d : {along, slant}) d->GetComponent<CircleCollider2D>()->SetFriction(0);
+    Frames(60);
+    EXPECT_GT(At(along).x, -15 + 12 * 0.95f);
+    EXPECT_GT(At(slant).x, -15 + 12 * 0.9f);
+    EXPECT_GT(At(slant).y, 0);
+  }
 }
 
 // Raw Box2D bodies, so each case sets exactly the motion it is about.
-class NeedsSweepTest : public ::testing::Test {
+class ContinuousSweepTest : public ::testing::Test {
  protected:
   b2World world{{0, 0}};
+  ContinuousSweep sweep;
   b2Body* Body(b2Vec2 at, b2BodyType type = b2_dynamicBody) {
     b2BodyDef def;
     def.type = type;
     def.position = at;
     return world.CreateBody(&def);
   }
-  b2Body* Bar(b2Vec2 at, float halfLength) {
-    b2Body* b = Body(at);
+  b2Body* Bar(b2Vec2 at, float halfLength, b2BodyType type = b2_dynamicBody, bool sensor = false) {
+    b2Body* b = Body(at, type);
     b2PolygonShape box;
     box.SetAsBox(halfLength, 0.025f);
-    b->CreateFixture(&box, 1);
-    return b;
-  }
-  b2Body* Ball(b2Vec2 at, bool sensor = false) {
-    b2Body* b = Body(at);
-    b2CircleShape c;
-    c.m_radius = 0.08f;
     b2FixtureDef def;
-    def.shape = &c;
+    def.shape = &box;
     def.density = 1;
     def.isSensor = sensor;
     b->CreateFixture(&def);
     return b;
   }
+  b2Body* Ball(b2Vec2 at) {
+    b2Body* b = Body(at);
+    b2CircleShape c;
+    c.m_radius = 0.08f;
+    b->CreateFixture(&c, 1);
+    return b;
+  }
+  void Step(b2ContactFilter* filter = nullptr) {
+    world.SetContinuousPhysics(false);
+    sweep.Begin(world);
+    world.Step(1.0f / 60, 8, 3);
+    sweep.End(world, filter, 1.0f / 60);
+  }
 };
 
-TEST_F(NeedsSweepTest, FastOwnMotionOrAFastNeighbourAsksForASweep) {
-  const float dt = 1.0f / 60;  // kSweepDistance a step is 1.2 units a second
+struct Refuse : b2ContactFilter {
+  bool ShouldCollide(b2Fixture*, b2Fixture*) override { return false; }
+};
+
+TEST_F(ContinuousSweepTest, OnlyFastBodiesAreSweptAndOnlyAgainstWhatBox2DWouldSweep) {
+  Refuse refuse;
   struct Case {
     const char* name;
-    b2Vec2 velocity;
-    float spin;           // radians a second
-    b2Vec2 dropVelocity;  // of a drop touching the bar's middle
-    bool dropIsSensor, dropIsBullet;
-    bool swept;
+    float speed;  // of a drop heading down at a thin bar 0.5 below it
+    b2BodyType bar;
+    bool barIsBullet, barIsSensor, filtered;
+    bool swept, caught;
   } cases[] = {
-      {"at rest", {0, 0}, 0, {0, 0}, false, false, false},
-      {"slow fall", {0, -1.1f}, 0, {0, 0}, false, false, false},
-      {"fast fall", {0, -1.3f}, 0, {0, 0}, false, false, true},
-      {"fast sideways", {1.3f, 0}, 0, {0, 0}, false, false, true},
-      {"slow spin, but its ends move fast", {0, 0}, 1.0f, {0, 0}, false, false, true},
-      {"moving with its drop", {0, -5}, 0, {0, -5}, false, false, true},
-      {"a fast drop touches it", {0, 0}, 0, {0, -1.3f}, false, false, true},
-      {"a slow drop touches it", {0, 0}, 0, {0, -1.1f}, false, false, false},
-      {"a fast drop meets a fast bar", {0, -0.7f}, 0, {0, 0.7f}, false, false, true},
-      {"a fast sensor touches it", {0, 0}, 0, {0, -5}, true, false, false},
-      {"a fast bullet touches it", {0, 0}, 0, {0, -5}, false, true, false},
+      {"slow, under the sweep distance", 1.1f, b2_staticBody, false, false, false, false, false},
+      {"fast, but the bar is out of reach", 12, b2_staticBody, false, false, false, true, false},
+      {"fast onto a static bar", 60, b2_staticBody, false, false, false, true, true},
+      {"fast onto a kinematic bar", 60, b2_kinematicBody, false, false, false, true, true},
+      {"fast onto a dynamic bar", 60, b2_dynamicBody, false, false, false, true, false},
+      {"fast onto a bullet", 60, b2_dynamicBody, true, false, false, true, true},
+      {"fast onto a sensor", 60, b2_staticBody, false, true, false, true, false},
+      {"fast onto a bar the filter keeps apart", 60, b2_staticBody, false, false, true, true,
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    b2Body* bar = Bar({0, 0}, 1.5f);  // ends 1.5 from its centre: 1 rad/s moves them 0.025
-    b2Body* drop = Ball({0, 0.1f}, c.dropIsSensor);
-    world.Step(0, 8, 3);  // makes the contact between the two
-    ASSERT_NE(bar->GetContactList(), nullptr);
-    bar->SetLinearVelocity(c.velocity);
-    bar->SetAngularVelocity(c.spin);
-    drop->SetLinearVelocity(c.dropVelocity);
-    drop->SetBullet(c.dropIsBullet);
-    EXPECT_EQ(NeedsSweep(*bar, dt), c.swept);
+    b2Body* bar = Bar({0, 0}, 1.5f, c.bar, c.barIsSensor);
+    bar->SetBullet(c.barIsBullet);
+    b2Body* drop = Ball({0, 0.5f});
+    drop->SetLinearVelocity({0, -c.speed});
+    Step(c.filtered ? &refuse : nullptr);
+    EXPECT_EQ(sweep.sweptLastStep(), c.swept ? 1 : 0);
+    EXPECT_EQ(sweep.caughtLastStep(), c.caught ? 1 : 0);
+    if (c.caught) {
+      EXPECT_GT(drop->GetPosition().y, bar->GetPosition().y);
+    }
     world.DestroyBody(bar);
     world.DestroyBody(drop);
   }
 }
 
-TEST_F(NeedsSweepTest, ReachIsTheFarthestCornerFromTheCentreOfMass) {
+TEST_F(ContinuousSweepTest, ATurningBarIsSweptByHowFarItsEndsMove) {
+  b2Body* bar = Bar({0, 0}, 1.5f);  // ends 1.5 from its centre
+  for (auto [spin, swept] : {std::pair{0.5f, false}, std::pair{1.0f, true}}) {
+    SCOPED_TRACE(spin);
+    bar->SetLinearVelocity({0, 0});
+    bar->SetAngularVelocity(spin);  // 1 rad/s moves the ends 0.025 a step
+    Step();
+    EXPECT_EQ(sweep.sweptLastStep(), swept ? 1 : 0);
+  }
+}
+
+TEST_F(ContinuousSweepTest, ReachIsTheFarthestCornerFromTheCentreOfMass) {
   b2Body* bar = Bar({5, 5}, 1.5f);
   EXPECT_NEAR(BodyReach(*bar), std::hypot(1.5f, 0.025f) + b2_polygonRadius, 1e-4f);
   b2CircleShape c;
@@ -237,7 +278,6 @@ TEST_F(NeedsSweepTest, ReachIsTheFarthestCornerFromTheCentreOfMass) {
   c.m_p = {3, 0};
   bar->CreateFixture(&c, 0);  // no mass: the centre stays in the bar's middle
   EXPECT_NEAR(BodyReach(*bar), 3.5f, 1e-4f);
-  EXPECT_FALSE(NeedsSweep(*Body({0, 0}, b2_staticBody), 1.0f / 60));
 }
 
 }  // namespace
