@@ -1,5 +1,6 @@
 #include "level/dynamic_particle.h"
 
+#include "level/tags.h"
 #include "platform/core/describe.h"
 #include "platform/core/layer_mask.h"
 #include "platform/core/log.h"
@@ -89,11 +90,11 @@ void DynamicParticle::ScaleDown() {
 void DynamicParticle::OnCollisionEnter2D(const Collision2D& collision) {
   const GameObject& other = *collision.gameObject;
   // Water meets lava: only this particle changes, and only the other's tag counts.
-  if (currentState == WATER && other.CompareTag("DynamicParticle")) {
+  if (currentState == WATER && other.CompareTag(kParticleTag)) {
     const auto* dp = collision.collider->gameObject().GetComponent<DynamicParticle>();
     if (dp && dp->currentState == LAVA) SetState(GAS);
   }
-  if (other.CompareTag("Hot")) {
+  if (other.CompareTag(kHotTag)) {
     startTime = Time::time();
     gas = true;
     SpriteRenderer* sprite = sprite_.get();

@@ -6,6 +6,7 @@
 #include "ads/setup_for_merging_ap.h"
 #include "leaderboard/check_score_eligibility.h"
 #include "level/game_manager.h"
+#include "level/tags.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/describe.h"
 #include "platform/core/engine.h"
@@ -53,11 +54,11 @@ SpriteRenderer* GlassFill::face() const {
 
 void GlassFill::OnTriggerEnter2D(Collider2D& other) {
   GameObject& particle = other.gameObject();
-  if (!particle.CompareTag("DynamicParticle")) return;
+  if (!particle.CompareTag(kParticleTag)) return;
   Log::Info("zu: dp enter: " + std::to_string(trigCont));
   if (trigCont == 0 && gm)
     if (SpriteRenderer* f = face()) f->sprite = gm->SurpriseGlass;
-  particle.SetTag("InGlassWater");
+  particle.SetTag(kInGlassTag);
   Rigidbody2D* body = other.attachedRigidbody();
   if (!body) body = particle.GetComponent<Rigidbody2D>();
   if (body) {

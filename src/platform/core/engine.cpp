@@ -371,13 +371,15 @@ void Engine::DontDestroyOnLoad(GameObject* go) {
   go->transform().root().gameObject().kept_ = true;
 }
 
-GameObject* Engine::FindWithTag(std::string_view tag) const {
+GameObject* Engine::FindWithTag(std::string_view name) const {
+  const Tag tag(name);
   for (auto& o : objects_)
     if (o && o->inWorld_ && o->activeInHierarchy_ && o->tag_ == tag) return o.get();
   return nullptr;
 }
 
-std::vector<GameObject*> Engine::FindGameObjectsWithTag(std::string_view tag) const {
+std::vector<GameObject*> Engine::FindGameObjectsWithTag(std::string_view name) const {
+  const Tag tag(name);
   std::vector<GameObject*> out;
   for (auto& o : objects_)
     if (o && o->inWorld_ && o->activeInHierarchy_ && o->tag_ == tag) out.push_back(o.get());

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/core/component.h"
+#include "platform/core/tag.h"
 #include "platform/core/transform.h"
 #include "platform/core/type_registry.h"
 
@@ -22,9 +23,11 @@ class GameObject : public Object {
 
   const std::string& name() const { return name_; }
   void SetName(std::string name) { name_ = std::move(name); }
-  const std::string& tag() const { return tag_; }
-  void SetTag(std::string tag) { tag_ = std::move(tag); }
-  bool CompareTag(std::string_view tag) const { return tag_ == tag; }
+  const std::string& tag() const { return tag_.name(); }
+  void SetTag(std::string_view tag) { tag_ = Tag(tag); }
+  void SetTag(Tag tag) { tag_ = tag; }
+  bool CompareTag(std::string_view tag) const { return tag_.name() == tag; }
+  bool CompareTag(Tag tag) const { return tag_ == tag; }
   int layer() const { return layer_; }
   void SetLayer(int layer) { layer_ = layer; }
 
@@ -86,7 +89,7 @@ class GameObject : public Object {
   friend class Engine;
   friend class SceneReader;
   std::string name_;
-  std::string tag_ = "Untagged";
+  Tag tag_;
   int layer_ = 0;
   bool activeSelf_ = true;
   bool activeInHierarchy_ = false;  // becomes true once the engine takes the object in

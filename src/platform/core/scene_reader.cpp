@@ -157,7 +157,7 @@ GameObject* SceneReader::ReadObject(const nlohmann::json& j, Transform* parent,
     std::string tag = j["tag"].get<std::string>();
     if (!engine_.build().hasTag(tag))
       Fail(path, "tag: \"" + tag + "\" is not a tag of the build list");
-    go->tag_ = tag;
+    go->tag_ = Tag(tag);
   }
   if (j.contains("layer")) {
     auto& l = j["layer"];
