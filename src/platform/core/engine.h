@@ -188,7 +188,7 @@ std::vector<T*> Engine::FindObjectsOfType() const {
   std::vector<T*> out;
   for (auto& o : objects_)
     if (o && o->inWorld_ && o->activeInHierarchy_)
-      for (T* t : o->GetComponents<T>()) out.push_back(t);
+      o->template ForEachComponent<T>([&](T* t) { out.push_back(t); });
   return out;
 }
 

@@ -48,9 +48,14 @@ class GameObject : public Object {
   template <class T>
   std::vector<T*> GetComponents() const {
     std::vector<T*> out;
-    for (auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroying_) out.push_back(t);
+    ForEachComponent<T>([&](T* t) { out.push_back(t); });
     return out;
+  }
+  // GetComponents without a list of its own, for lookups over every object each frame.
+  template <class T, class F>
+  void ForEachComponent(F&& f) const {
+    for (auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroying_) f(t);
   }
   template <class T>
   T* GetComponentInChildren(bool includeInactive = false) const {

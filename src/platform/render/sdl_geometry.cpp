@@ -28,13 +28,6 @@ Rgba8 Multiply(Rgba8 a, Rgba8 b) {
   return {m(a.r, b.r), m(a.g, b.g), m(a.b, b.b), m(a.a, b.a)};
 }
 
-Rgba8 Lerp(Rgba8 a, Rgba8 b, float t) {
-  auto l = [t](uint8_t x, uint8_t y) {
-    return static_cast<uint8_t>(std::clamp(x + (y - x) * t + 0.5f, 0.0f, 255.0f));
-  };
-  return {l(a.r, b.r), l(a.g, b.g), l(a.b, b.b), l(a.a, b.a)};
-}
-
 int DiscSegments(float radiusPixels) {
   return std::clamp(static_cast<int>(radiusPixels * 0.75f) + 8, 8, 64);
 }

@@ -2,6 +2,7 @@
 // Triangle lists for SDL_RenderGeometry: textured quads, discs and thick
 // polylines with round joins and caps. Plain arithmetic, so it is checked
 // without a window; the drawer hands the lists to SDL as they are.
+#include <algorithm>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -16,7 +17,13 @@ struct Rgba8 {
 };
 Rgba8 ToRgba8(Color c);
 Rgba8 Multiply(Rgba8 a, Rgba8 b);
-Rgba8 Lerp(Rgba8 a, Rgba8 b, float t);
+// Inline: the liquid's shading blends colours for every pixel it covers.
+inline Rgba8 Lerp(Rgba8 a, Rgba8 b, float t) {
+  auto l = [t](uint8_t x, uint8_t y) {
+    return static_cast<uint8_t>(std::clamp(x + (y - x) * t + 0.5f, 0.0f, 255.0f));
+  };
+  return {l(a.r, b.r), l(a.g, b.g), l(a.b, b.b), l(a.a, b.a)};
+}
 
 // Same layout as SDL_Vertex (checked where SDL is included).
 struct GeoVertex {
