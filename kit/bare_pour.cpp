@@ -139,7 +139,7 @@ void BarePour::Frame() {
   world_.SetContinuousPhysics(!own);
   if (own) sweeper_.Begin(world_);
   world_.Step(w_.step, w_.velocityIterations, w_.positionIterations);
-  if (own) sweeper_.End(world_, nullptr, w_.step);
+  if (own) sweeper_.End(w_.step);
   Pour();
 }
 

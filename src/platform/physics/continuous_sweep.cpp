@@ -76,7 +76,7 @@ const ContinuousSweep::Start* ContinuousSweep::StartOf(const b2Body& body) const
 // The body's motion over the last step: from where it started to where it is now. A body
 // with no start (static, kinematic ones move too, asleep or made during the step) stood still
 // or moved at its own velocity; kinematic bodies are swept back along their velocity.
-b2Sweep ContinuousSweep::SweepOf(const b2Body& body, float dt) const {
+b2Sweep ContinuousSweep::SweepOf(const b2Body& body, float dt, const Start* start) const {
   b2Sweep sweep;
   sweep.localCenter = body.GetLocalCenter();
   sweep.c = body.GetWorldCenter();
@@ -84,7 +84,7 @@ b2Sweep ContinuousSweep::SweepOf(const b2Body& body, float dt) const {
   sweep.c0 = sweep.c;
   sweep.a0 = sweep.a;
   sweep.alpha0 = 0;
-  if (const Start* s = StartOf(body)) {
+  if (const Start* s = start ? start : StartOf(body)) {
     sweep.c0 = s->centre;
     sweep.a0 = s->angle;
   } else if (body.GetType() == b2_kinematicBody) {
@@ -95,6 +95,25 @@ b2Sweep ContinuousSweep::SweepOf(const b2Body& body, float dt) const {
 }
 
 namespace {
+
+// How far in from its surface a shape's centre lies at least: half a box's thinner side, a
+// circle's radius; an edge is only as thick as its skin.
+float Thickness(const b2Fixture& f) {
+  const b2Shape& shape = *f.GetShape();
+  switch (shape.GetType()) {
+    case b2Shape::e_circle:
+      return shape.m_radius;
+    case b2Shape::e_polygon: {
+      const auto& p = static_cast<const b2PolygonShape&>(shape);
+      float inner = b2_maxFloat;
+      for (int k = 0; k < p.m_count; ++k)
+        inner = std::min(inner, b2Dot(p.m_normals[k], p.m_vertices[k] - p.m_centroid));
+      return std::max(inner, 0.0f) + p.m_radius;
+    }
+    default:
+      return shape.m_radius;
+  }
+}
 
 // The direction from `b` to `a` where they are closest, or zero where their cores meet.
 b2Vec2 Normal(const b2Fixture& a, int childA, const b2Transform& xfA, const b2Fixture& b,
@@ -123,12 +142,6 @@ float Approach(const b2Fixture& a, int childA, const b2Sweep& sweepA, const b2Fi
   return -b2Dot((sweepA.c - sweepA.c0) - (sweepB.c - sweepB.c0), n);
 }
 
-bool JointedApart(const b2Body& a, const b2Body& b) {
-  for (const b2JointEdge* j = a.GetJointList(); j; j = j->next)
-    if (j->other == &b && !j->joint->GetCollideConnected()) return true;
-  return false;
-}
-
 // Whether Box2D would sweep the pair: a dynamic body against what is not dynamic, and a
 // bullet against everything.
 bool SweptPair(const b2Body& mover, const b2Body& other) {
@@ -155,71 +168,52 @@ bool ContinuousSweep::BoundsOf(const b2Body& body, b2AABB& bounds) {
   return any;
 }
 
-ContinuousSweep::Hit ContinuousSweep::FirstTouch(b2World& world, const Mover& m,
-                                                 b2ContactFilter* filter, float dt) const {
-  b2Body& mover = *m.start->body;
-  const b2Sweep mine = SweepOf(mover, dt);
+// The candidates are the body's contacts: after the step Box2D has made one for every fixture
+// whose bounds meet the bounds of its whole move, through the world's filter and joints, as
+// its own pass uses them.
+ContinuousSweep::Hit ContinuousSweep::FirstTouch(const Mover& m, float dt) const {
+  const b2Body& mover = *m.start->body;
+  const b2Sweep mine = SweepOf(mover, dt, m.start);
+  const b2Vec2 myMove = mine.c - mine.c0;
+  const float myTurn = std::fabs(mine.a - mine.a0) * m.reach;
+  // A fixture's own bounds hold its move only until the body is put back.
+  const bool fresh = m.caughtOn == nullptr;
   Hit hit;
-  struct Query : b2QueryCallback {
-    const ContinuousSweep* self;
-    b2Body* mover;
-    const b2Sweep* mine;
-    b2ContactFilter* filter;
-    float dt;
-    const b2Body* ignore;
-    bool fresh;
-    Hit* hit;
-    bool ReportFixture(b2Fixture* theirs) override {
-      b2Body& other = *theirs->GetBody();
-      if (&other == mover || &other == ignore || theirs->IsSensor() || !SweptPair(*mover, other))
-        return true;
-      if (JointedApart(*mover, other)) return true;
-      const b2Sweep sweepB = self->SweepOf(other, dt);
-      for (b2Fixture* f = mover->GetFixtureList(); f; f = f->GetNext()) {
-        if (f->IsSensor() || (filter && !filter->ShouldCollide(f, theirs))) continue;
-        for (int i = 0; i < f->GetShape()->GetChildCount(); ++i) {
-          for (int j = 0; j < theirs->GetShape()->GetChildCount(); ++j) {
-            // A fixture's own bounds hold its move only until the body is put back.
-            if (fresh && !b2TestOverlap(f->GetAABB(i), theirs->GetAABB(j))) continue;
-            b2TOIInput in;
-            in.proxyA.Set(f->GetShape(), i);
-            in.proxyB.Set(theirs->GetShape(), j);
-            in.sweepA = *mine;
-            in.sweepB = sweepB;
-            in.tMax = hit->t;
-            b2TOIOutput out;
-            b2TimeOfImpact(&out, &in);
-            if (out.state != b2TOIOutput::e_touching || !(out.t < hit->t)) continue;
-            // Touching already at the start is the step's contact, which the solver has
-            // just handled, unless the other has since been put back (a plank stopped by the
-            // floor under the line that pushed it) and the two now go into each other.
-            if (out.t == 0 && (!self->WasPutBack(other) ||
-                               Approach(*f, i, *mine, *theirs, j, sweepB) <= kSweepDistance))
-              continue;
-            {
-              hit->t = out.t;
-              hit->mine = f;
-              hit->theirs = theirs;
-              hit->childMine = i;
-              hit->childTheirs = j;
-              hit->sweepMine = *mine;
-              hit->sweepTheirs = sweepB;
-            }
-          }
-        }
-      }
-      return true;
-    }
-  } query;
-  query.self = this;
-  query.mover = &mover;
-  query.mine = &mine;
-  query.filter = filter;
-  query.dt = dt;
-  query.ignore = m.caughtOn;
-  query.fresh = m.caughtOn == nullptr;
-  query.hit = &hit;
-  world.QueryAABB(&query, m.bounds);
+  for (const b2ContactEdge* e = mover.GetContactList(); e; e = e->next) {
+    const b2Body& other = *e->other;
+    if (&other == m.caughtOn || !SweptPair(mover, other)) continue;
+    const b2Contact& c = *e->contact;
+    if (!c.IsEnabled()) continue;
+    const bool moverIsA = c.GetFixtureA()->GetBody() == &mover;
+    const b2Fixture& f = moverIsA ? *c.GetFixtureA() : *c.GetFixtureB();
+    const b2Fixture& theirs = moverIsA ? *c.GetFixtureB() : *c.GetFixtureA();
+    if (f.IsSensor() || theirs.IsSensor()) continue;
+    const int i = moverIsA ? c.GetChildIndexA() : c.GetChildIndexB();
+    const int j = moverIsA ? c.GetChildIndexB() : c.GetChildIndexA();
+    if (fresh && !b2TestOverlap(f.GetAABB(i), theirs.GetAABB(j))) continue;
+    const b2Sweep sweepB = SweepOf(other, dt);
+    // Moving less, one against the other, than the two are thick, neither can come out on the
+    // far side of the other, and the next step's contact sorts them out.
+    float travel = (myMove - (sweepB.c - sweepB.c0)).Length() + myTurn;
+    if (sweepB.a != sweepB.a0) travel += std::fabs(sweepB.a - sweepB.a0) * BodyReach(other);
+    if (travel <= Thickness(f) + Thickness(theirs)) continue;
+    b2TOIInput in;
+    in.proxyA.Set(f.GetShape(), i);
+    in.proxyB.Set(theirs.GetShape(), j);
+    in.sweepA = mine;
+    in.sweepB = sweepB;
+    in.tMax = hit.t;
+    b2TOIOutput out;
+    b2TimeOfImpact(&out, &in);
+    if (out.state != b2TOIOutput::e_touching || !(out.t < hit.t)) continue;
+    // Touching already at the start is the step's contact, which the solver has just
+    // handled, unless the other has since been put back (a plank stopped by the floor under
+    // the line that pushed it) and the two now go into each other.
+    if (out.t == 0 &&
+        (!WasPutBack(other) || Approach(f, i, mine, theirs, j, sweepB) <= kSweepDistance))
+      continue;
+    hit = {out.t, &f, &theirs, i, j, mine, sweepB};
+  }
   return hit;
 }
 
@@ -246,7 +240,7 @@ bool ContinuousSweep::WasPutBack(const b2Body& body) const {
   return std::binary_search(putBackBodies_.begin(), putBackBodies_.end(), &body);
 }
 
-void ContinuousSweep::End(b2World& world, b2ContactFilter* filter, float dt) {
+void ContinuousSweep::End(float dt) {
   swept_ = caught_ = 0;
   putBackBodies_.clear();
   std::vector<Mover> movers;
@@ -254,9 +248,9 @@ void ContinuousSweep::End(b2World& world, b2ContactFilter* filter, float dt) {
     const b2Body& b = *s.body;
     if (!b.IsAwake()) continue;
     const float turn = std::fabs(b.GetAngle() - s.angle);
-    float travel = (b.GetWorldCenter() - s.centre).Length();
-    if (travel <= kSweepDistance && turn > 0) travel += turn * BodyReach(b);
     Mover m{&s};
+    if (turn > 0) m.reach = BodyReach(b);
+    const float travel = (b.GetWorldCenter() - s.centre).Length() + turn * m.reach;
     if (travel > kSweepDistance && BoundsOf(b, m.bounds)) movers.push_back(m);
   }
   swept_ = static_cast<int>(movers.size());
@@ -272,7 +266,7 @@ void ContinuousSweep::End(b2World& world, b2ContactFilter* filter, float dt) {
       if (pass > 0 && std::none_of(putBack.begin(), putBack.end(),
                                    [&](const b2AABB& box) { return b2TestOverlap(box, m.bounds); }))
         continue;
-      const Hit hit = FirstTouch(world, m, filter, dt);
+      const Hit hit = FirstTouch(m, dt);
       if (hit.t < 1) hits.push_back({&m, hit});
     }
     if (hits.empty()) break;

@@ -6,7 +6,8 @@
 // the square of the drops. So the engine steps Box2D without it and sweeps afterwards, the way
 // Box2D decides who is swept: a dynamic body against static and kinematic ones, and a bullet
 // (a body in Continuous mode) against everything. Only bodies that moved farther than
-// kSweepDistance in the step are looked at, and only against what their swept bounds touch.
+// kSweepDistance in the step are looked at, and only against their contacts, which Box2D has
+// made for everything the bounds of their whole move touch.
 // A body that would have passed into something is put back where it first touched it, and
 // goes on along the surface for the rest of its move; the next step's contact takes it from
 // there.
@@ -28,9 +29,8 @@ class ContinuousSweep {
  public:
   // Before b2World::Step: where each awake dynamic body starts.
   void Begin(b2World& world);
-  // After it: bodies that went into something are put back at the first touch. `filter` is
-  // the world's contact filter (null: everything collides).
-  void End(b2World& world, b2ContactFilter* filter, float dt);
+  // After it: bodies that went into something are put back at the first touch.
+  void End(float dt);
 
   // Of the last step: bodies that moved far enough to be swept, and those put back.
   int sweptLastStep() const { return swept_; }
@@ -53,11 +53,12 @@ class ContinuousSweep {
     const Start* start;
     b2AABB bounds{};                   // of its whole move over the step
     const b2Body* caughtOn = nullptr;  // what it was last put back against
+    float reach = 0;                   // BodyReach, where it turned
   };
   static bool BoundsOf(const b2Body& body, b2AABB& bounds);
-  b2Sweep SweepOf(const b2Body& body, float dt) const;
+  b2Sweep SweepOf(const b2Body& body, float dt, const Start* start = nullptr) const;
   const Start* StartOf(const b2Body& body) const;
-  Hit FirstTouch(b2World& world, const Mover& m, b2ContactFilter* filter, float dt) const;
+  Hit FirstTouch(const Mover& m, float dt) const;
   void PutBack(const Start& s, const Hit& hit) const;
 
   std::vector<Start> starts_;

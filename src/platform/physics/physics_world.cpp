@@ -296,7 +296,7 @@ void PhysicsWorld::FixedStep(double dt) {
   world.SetContinuousPhysics(continuous == Continuous::Box2D);
   if (swept) impl_->sweep.Begin(world);
   world.Step(static_cast<float>(dt), velocityIterations, positionIterations);
-  if (swept) impl_->sweep.End(world, impl_.get(), static_cast<float>(dt));
+  if (swept) impl_->sweep.End(static_cast<float>(dt));
   auto& bodies = impl_->bodies;
   for (size_t i = 0; i < bodies.size(); ++i) bodies[i]->PullPose();
   Dispatch();

@@ -80,16 +80,25 @@ void LiquidField::Shade(const LiquidLook& look, const CellRect& r,
   };
   size_t i = 0;
   for (int y = r.y0; y < r.y1; ++y) {
+    const float* row = cells_.data() + size_t(y) * width_;
+    // Rows and columns away from the grid's edge read their neighbours directly.
+    const bool innerRow = y > 0 && y + 1 < height_;
     for (int x = r.x0; x < r.x1; ++x, ++i) {
-      const float d = cells_[size_t(y) * width_ + x];
+      const float d = row[x];
       if (d <= 0) {
         out[i] = clear;
         continue;
       }
       // How far inside the surface, in cells: the density's distance from the cut over
       // its slope, which keeps the rim one width whether the liquid is a drop or a pool.
-      const float gx = (at(x + 1, y) - at(x - 1, y)) * 0.5f;
-      const float gy = (at(x, y + 1) - at(x, y - 1)) * 0.5f;
+      float gx, gy;
+      if (innerRow && x > 0 && x + 1 < width_) {
+        gx = (row[x + 1] - row[x - 1]) * 0.5f;
+        gy = (row[x + width_] - row[x - width_]) * 0.5f;
+      } else {
+        gx = (at(x + 1, y) - at(x - 1, y)) * 0.5f;
+        gy = (at(x, y + 1) - at(x, y - 1)) * 0.5f;
+      }
       const float slope = std::sqrt(gx * gx + gy * gy);
       const float inside = slope > 1e-6f ? (d - kSurface) / slope : (d >= kSurface ? 1e6f : -1e6f);
       const float coverage = std::clamp(inside + 0.5f, 0.0f, 1.0f);

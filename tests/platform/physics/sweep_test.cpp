@@ -211,11 +211,11 @@ class ContinuousSweepTest : public ::testing::Test {
     b->CreateFixture(&c, 1);
     return b;
   }
-  void Step(b2ContactFilter* filter = nullptr) {
+  void Step() {
     world.SetContinuousPhysics(false);
     sweep.Begin(world);
     world.Step(1.0f / 60, 8, 3);
-    sweep.End(world, filter, 1.0f / 60);
+    sweep.End(1.0f / 60);
   }
 };
 
@@ -248,7 +248,8 @@ TEST_F(ContinuousSweepTest, OnlyFastBodiesAreSweptAndOnlyAgainstWhatBox2DWouldSw
     bar->SetBullet(c.barIsBullet);
     b2Body* drop = Ball({0, 0.5f});
     drop->SetLinearVelocity({0, -c.speed});
-    Step(c.filtered ? &refuse : nullptr);
+    world.SetContactFilter(c.filtered ? &refuse : nullptr);
+    Step();
     EXPECT_EQ(sweep.sweptLastStep(), c.swept ? 1 : 0);
     EXPECT_EQ(sweep.caughtLastStep(), c.caught ? 1 : 0);
     if (c.caught) {
