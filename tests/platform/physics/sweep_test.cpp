@@ -227,26 +227,32 @@ TEST_F(ContinuousSweepTest, OnlyFastBodiesAreSweptAndOnlyAgainstWhatBox2DWouldSw
   Refuse refuse;
   struct Case {
     const char* name;
-    float speed;  // of a drop heading down at a thin bar 0.5 below it
+    float speed;  // of a drop heading down at a thin bar `gap` below its surface
+    float gap;
     b2BodyType bar;
     bool barIsBullet, barIsSensor, filtered;
     bool swept, caught;
   } cases[] = {
-      {"slow, under the sweep distance", 1.1f, b2_staticBody, false, false, false, false, false},
-      {"fast, but the bar is out of reach", 12, b2_staticBody, false, false, false, true, false},
-      {"fast onto a static bar", 60, b2_staticBody, false, false, false, true, true},
-      {"fast onto a kinematic bar", 60, b2_kinematicBody, false, false, false, true, true},
-      {"fast onto a dynamic bar", 60, b2_dynamicBody, false, false, false, true, false},
-      {"fast onto a bullet", 60, b2_dynamicBody, true, false, false, true, true},
-      {"fast onto a sensor", 60, b2_staticBody, false, true, false, true, false},
-      {"fast onto a bar the filter keeps apart", 60, b2_staticBody, false, false, true, true,
+      {"slow, under the sweep distance", 1.1f, 0.3f, b2_staticBody, false, false, false, false,
+       false},
+      {"fast, but the bar is out of reach", 12, 0.3f, b2_staticBody, false, false, false, true,
+       false},
+      // 0.1 a step meets the bar, but is less than the drop and the bar are thick (0.115).
+      {"fast, but less than the two are thick", 6, 0.05f, b2_staticBody, false, false, false, true,
+       false},
+      {"fast onto a static bar", 60, 0.3f, b2_staticBody, false, false, false, true, true},
+      {"fast onto a kinematic bar", 60, 0.3f, b2_kinematicBody, false, false, false, true, true},
+      {"fast onto a dynamic bar", 60, 0.3f, b2_dynamicBody, false, false, false, true, false},
+      {"fast onto a bullet", 60, 0.3f, b2_dynamicBody, true, false, false, true, true},
+      {"fast onto a sensor", 60, 0.3f, b2_staticBody, false, true, false, true, false},
+      {"fast onto a bar the filter keeps apart", 60, 0.3f, b2_staticBody, false, false, true, true,
        false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     b2Body* bar = Bar({0, 0}, 1.5f, c.bar, c.barIsSensor);
     bar->SetBullet(c.barIsBullet);
-    b2Body* drop = Ball({0, 0.5f});
+    b2Body* drop = Ball({0, 0.025f + b2_polygonRadius + 0.08f + c.gap});
     drop->SetLinearVelocity({0, -c.speed});
     world.SetContactFilter(c.filtered ? &refuse : nullptr);
     Step();
