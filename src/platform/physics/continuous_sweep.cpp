@@ -195,7 +195,15 @@ ContinuousSweep::Hit ContinuousSweep::FirstTouch(const Mover& m, float dt) const
     // Moving less, one against the other, than the two are thick, neither can come out on the
     // far side of the other, and the next step's contact sorts them out.
     float travel = (myMove - (sweepB.c - sweepB.c0)).Length() + myTurn;
-    if (sweepB.a != sweepB.a0) travel += std::fabs(sweepB.a - sweepB.a0) * BodyReach(other);
+    if (sweepB.a != sweepB.a0) {
+      // Only this fixture's points matter here; its bounds reach at least as far.
+      const b2AABB box = theirs.GetAABB(j);
+      const b2Vec2 far{std::max(std::fabs(box.lowerBound.x - sweepB.c.x),
+                                std::fabs(box.upperBound.x - sweepB.c.x)),
+                       std::max(std::fabs(box.lowerBound.y - sweepB.c.y),
+                                std::fabs(box.upperBound.y - sweepB.c.y))};
+      travel += std::fabs(sweepB.a - sweepB.a0) * far.Length();
+    }
     if (travel <= Thickness(f) + Thickness(theirs)) continue;
     b2TOIInput in;
     in.proxyA.Set(f.GetShape(), i);
