@@ -154,6 +154,10 @@ int BackendServer::Start() {
   return port_;
 }
 
+void BackendServer::Quiesce() {
+  if (http_) http_->Quiesce();
+}
+
 void BackendServer::Stop() {
   if (!http_) return;
   http_->Stop();

@@ -61,6 +61,9 @@ class BackendServer {
   // (StoreUnavailable when a PostgreSQL database cannot be reached).
   int Start();
 
+  // Stops accepting; answers from now on close their connections.
+  void Quiesce();
+
   // Stops accepting, answers the requests already read, then closes every
   // connection; safe to call more than once.
   void Stop();

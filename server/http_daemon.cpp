@@ -236,10 +236,15 @@ int HttpDaemon::Start() {
   return info ? info->port : options_.port;
 }
 
+void HttpDaemon::Quiesce() {
+  if (!daemon_ || stopping_) return;
+  stopping_ = true;
+  quiescedListener_ = MHD_quiesce_daemon(daemon_);
+}
+
 void HttpDaemon::Stop() {
   if (!daemon_) return;
-  stopping_ = true;
-  const MHD_socket listener = MHD_quiesce_daemon(daemon_);
+  Quiesce();
   {
     // Requests whose headers are in get their answers; a request still on its
     // way in has at most its request time left.
@@ -251,7 +256,8 @@ void HttpDaemon::Stop() {
   MHD_stop_daemon(daemon_);
   daemon_ = nullptr;
   // The library leaves the quiesced listening socket to its owner.
-  if (listener != MHD_INVALID_SOCKET) close(listener);
+  if (quiescedListener_ != MHD_INVALID_SOCKET) close(quiescedListener_);
+  quiescedListener_ = MHD_INVALID_SOCKET;
   deadlines_.reset();
 }
 

@@ -49,8 +49,11 @@ class HttpDaemon {
   // std::runtime_error when the address cannot be bound.
   int Start();
 
-  // Stops accepting, lets the requests being served finish (for a bounded
-  // time), then closes every connection. Safe to call more than once.
+  // Stops accepting new connections; answers from now on close theirs.
+  void Quiesce();
+
+  // Quiesces, lets the requests being served finish (for a bounded time),
+  // then closes every connection. Safe to call more than once.
   void Stop();
 
  private:
@@ -68,6 +71,7 @@ class HttpDaemon {
   Options options_;
   Serve serve_;
   MHD_Daemon* daemon_ = nullptr;
+  int quiescedListener_ = -1;  // the listening socket the library hands back on quiescing
   std::unique_ptr<ConnectionDeadlines> deadlines_;
   std::atomic<bool> stopping_{false};
   std::mutex inFlightMutex_;

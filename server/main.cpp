@@ -1,8 +1,9 @@
 // pourly-server: the reference backend on its own.
+#include <pthread.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -11,13 +12,6 @@
 #include "server/backend_server.h"
 #include "server/backend_store.h"
 #include "server/server_flags.h"
-
-namespace {
-volatile std::sig_atomic_t g_stop = 0;
-void onSignal(int) {
-  g_stop = 1;
-}
-}  // namespace
 
 int main(int argc, char** argv) {
   using namespace pourly::server;
@@ -39,6 +33,13 @@ int main(int argc, char** argv) {
     files.rlim_cur = files.rlim_max;
     setrlimit(RLIMIT_NOFILE, &files);
   }
+  // The stop signals are blocked before any server thread starts, so every thread inherits
+  // the mask and only the wait below takes them, on this thread, whenever they come.
+  sigset_t stopSignals;
+  sigemptyset(&stopSignals);
+  sigaddset(&stopSignals, SIGINT);
+  sigaddset(&stopSignals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
   BackendServer server(flags.options);
   try {
     server.Start();
@@ -51,9 +52,11 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::fprintf(stderr, "pourly-server: serving on %s\n", server.baseUrl().c_str());
-  std::signal(SIGINT, onSignal);
-  std::signal(SIGTERM, onSignal);
-  while (!g_stop) pause();
+  int signal = 0;
+  while (sigwait(&stopSignals, &signal) != 0) {
+  }
+  server.Quiesce();
+  std::fprintf(stderr, "pourly-server: stopping\n");
   server.Stop();
   return 0;
 }

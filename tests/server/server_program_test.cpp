@@ -76,6 +76,20 @@ class ServerProcess {
   int port() const { return port_; }
   pid_t pid() const { return pid_; }
 
+  // Whether its standard error shows `marker` within `wait`.
+  bool SaysWithin(const std::string& marker, std::chrono::milliseconds wait) {
+    const auto end = std::chrono::steady_clock::now() + wait;
+    while (said_.find(marker) == std::string::npos && std::chrono::steady_clock::now() < end) {
+      pollfd ready{err_, POLLIN, 0};
+      if (poll(&ready, 1, 20) <= 0) continue;
+      char buffer[512];
+      const ssize_t n = read(err_, buffer, sizeof buffer);
+      if (n <= 0) break;
+      said_.append(buffer, static_cast<std::size_t>(n));
+    }
+    return said_.find(marker) != std::string::npos;
+  }
+
   // The exit status once it has ended, polled until `wait` passes; -1 if it runs on.
   int WaitExit(std::chrono::milliseconds wait) {
     const auto end = std::chrono::steady_clock::now() + wait;
@@ -93,6 +107,7 @@ class ServerProcess {
  private:
   pid_t pid_ = -1;
   int err_ = -1;
+  std::string said_;
   int port_ = 0;
   bool exited_ = false;
 };
@@ -112,13 +127,16 @@ TEST(ServerProgramTest, SigtermAnswersTheRequestInFlightThenExitsPromptly) {
   ASSERT_NE(upload.ReadUntil(" 100 ", 10s).find(" 100 "), std::string::npos) << upload.received();
   ASSERT_TRUE(upload.Send(form.substr(0, 10)));
   ASSERT_EQ(kill(server.pid(), SIGTERM), 0);
-  EXPECT_EQ(server.WaitExit(300ms), -1) << "exited before answering the request in flight";
+  // Once it says so it has stopped accepting, however loaded the machine is.
+  ASSERT_TRUE(server.SaysWithin("pourly-server: stopping", 10s));
+  EXPECT_EQ(server.WaitExit(100ms), -1) << "exited before answering the request in flight";
 
   ASSERT_TRUE(upload.Send(form.substr(10)));
   const std::string& answer = upload.ReadUntil(R"({"status":"saved"})", 5s);
   ASSERT_NE(answer.find(R"({"status":"saved"})"), std::string::npos) << answer;
   EXPECT_NE(answer.find("Connection: close"), std::string::npos) << answer;
-  EXPECT_EQ(server.WaitExit(500ms), 0);
+  // Promptly: the idle connection does not hold the exit up for its 10 s request time.
+  EXPECT_EQ(server.WaitExit(5s), 0);
 }
 
 }  // namespace
