@@ -50,20 +50,8 @@ class ServerProcess {
     close(err[1]);
     err_ = err[0];
     const std::string marker = "serving on http://127.0.0.1:";
-    std::string text;
-    const auto end = std::chrono::steady_clock::now() + 30s;
-    while (text.find('\n', text.find(marker)) == std::string::npos &&
-           std::chrono::steady_clock::now() < end) {
-      pollfd ready{err_, POLLIN, 0};
-      if (poll(&ready, 1, 100) <= 0) continue;
-      char buffer[512];
-      const ssize_t n = read(err_, buffer, sizeof buffer);
-      if (n <= 0) break;
-      text.append(buffer, static_cast<std::size_t>(n));
-    }
-    const auto at = text.find(marker);
-    if (at == std::string::npos) throw std::runtime_error("pourly-server did not start: " + text);
-    port_ = std::stoi(text.substr(at + marker.size()));
+    if (!SaysWithin(marker, 30s)) throw std::runtime_error("pourly-server did not start: " + said_);
+    port_ = std::stoi(said_.substr(said_.find(marker) + marker.size()));
   }
   ~ServerProcess() {
     if (pid_ > 0 && !exited_) {
@@ -76,10 +64,14 @@ class ServerProcess {
   int port() const { return port_; }
   pid_t pid() const { return pid_; }
 
-  // Whether its standard error shows `marker` within `wait`.
+  // Whether its standard error shows a line with `marker` within `wait`.
   bool SaysWithin(const std::string& marker, std::chrono::milliseconds wait) {
     const auto end = std::chrono::steady_clock::now() + wait;
-    while (said_.find(marker) == std::string::npos && std::chrono::steady_clock::now() < end) {
+    auto said = [&] {
+      const auto at = said_.find(marker);
+      return at != std::string::npos && said_.find('\n', at) != std::string::npos;
+    };
+    while (!said() && std::chrono::steady_clock::now() < end) {
       pollfd ready{err_, POLLIN, 0};
       if (poll(&ready, 1, 20) <= 0) continue;
       char buffer[512];
@@ -87,7 +79,7 @@ class ServerProcess {
       if (n <= 0) break;
       said_.append(buffer, static_cast<std::size_t>(n));
     }
-    return said_.find(marker) != std::string::npos;
+    return said();
   }
 
   // The exit status once it has ended, polled until `wait` passes; -1 if it runs on.
