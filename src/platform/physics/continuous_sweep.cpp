@@ -192,8 +192,10 @@ ContinuousSweep::Hit ContinuousSweep::FirstTouch(const Mover& m, float dt) const
     const int j = moverIsA ? c.GetChildIndexB() : c.GetChildIndexA();
     if (fresh && !b2TestOverlap(f.GetAABB(i), theirs.GetAABB(j))) continue;
     const b2Sweep sweepB = SweepOf(other, dt);
-    // Moving less, one against the other, than the two are thick, neither can come out on the
-    // far side of the other, and the next step's contact sorts them out.
+    // Moving less, one against the other, than the thinner of the two is thick, neither can
+    // come out on the far side of the other, and the next step's contact pushes them apart
+    // the way they came. (Not the sum: a thin line falling end-first a little way into a
+    // thick plank gets pushed out sideways, through it.)
     float travel = (myMove - (sweepB.c - sweepB.c0)).Length() + myTurn;
     if (sweepB.a != sweepB.a0) {
       // Only this fixture's points matter here; its bounds reach at least as far.
@@ -204,7 +206,7 @@ ContinuousSweep::Hit ContinuousSweep::FirstTouch(const Mover& m, float dt) const
                                 std::fabs(box.upperBound.y - sweepB.c.y))};
       travel += std::fabs(sweepB.a - sweepB.a0) * far.Length();
     }
-    if (travel <= Thickness(f) + Thickness(theirs)) continue;
+    if (travel <= std::min(Thickness(f), Thickness(theirs))) continue;
     b2TOIInput in;
     in.proxyA.Set(f.GetShape(), i);
     in.proxyB.Set(theirs.GetShape(), j);

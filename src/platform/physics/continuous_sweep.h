@@ -7,7 +7,8 @@
 // Box2D decides who is swept: a dynamic body against static and kinematic ones, and a bullet
 // (a body in Continuous mode) against everything. Only bodies that moved farther than
 // kSweepDistance in the step are looked at, and only against their contacts, which Box2D has
-// made for everything the bounds of their whole move touch.
+// made for everything the bounds of their whole move touch, and not where the pair moved less
+// than the thinner of the two is thick.
 // A body that would have passed into something is put back where it first touched it, and
 // goes on along the surface for the rest of its move; the next step's contact takes it from
 // there.

@@ -133,6 +133,29 @@ int ASwungLineMeetsDrops(Mode mode) {
   return through;
 }
 
+// A paddle held in place and turned by its script every frame, as a level's obstacle is: it
+// cannot give way, and a heavy line that lands on it must not sink through it.
+int ALineOnAPaddleTurnedByItsScriptSinksThrough(Mode mode) {
+  GameObject* paddle = MakeObject("Paddle", {0, 0});
+  AddBox(paddle, {2.2f, 0.3f});
+  AddBody(paddle)->SetConstraints(true, true, true);
+  GameObject* line = Line({-1.5f, 1.5f}, mode, 3);
+  line->transform().SetRotation(Quat::Euler({0, 0, -20}));
+  int through = 0;
+  for (int f = 0; f < 120; ++f) {
+    paddle->transform().SetRotation(Quat::Euler({0, 0, 16 * std::sin(f / 60.0f * 1.3f * 6.2832f)}));
+    Frames(1);
+    // The line's point above the paddle's centre, if any: below the paddle is through it.
+    const float a = line->GetComponent<Rigidbody2D>()->rotation() * kDeg2Rad;
+    const Vec2 from = At(line), along{std::cos(a), std::sin(a)};
+    if (std::fabs(along.x) < 0.2f) continue;
+    const float k = (At(paddle).x - from.x) / along.x;
+    if (k < 0 || k > 3) continue;
+    through = std::max(through, from.y + k * along.y < At(paddle).y - 0.1f ? 1 : 0);
+  }
+  return through;
+}
+
 int DropsFallOntoAThinWall(Mode) {
   GameObject* wall = Wall({1.5f, 0}, {4, 0.05f});
   std::vector<GameObject*> drops;
@@ -161,6 +184,17 @@ TEST_F(SweepTest, NothingPassesThroughWhatItIsSweptAgainst) {
       else
         EXPECT_EQ(through, 0);
     }
+}
+
+// Stopping a line dead where it already touches what cannot give way lets the paddle's turns
+// push it through; the contact must be left to the solver.
+TEST_F(SweepTest, AHeavyLineStaysOnAPaddleTurnedByItsScript) {
+  for (Mode mode : {Mode::Box2D, Mode::Swept}) {
+    SCOPED_TRACE(Name(mode));
+    engine(EngineOptions{});
+    PhysicsWorld::Current().continuous = mode;
+    EXPECT_EQ(ALineOnAPaddleTurnedByItsScriptSinksThrough(mode), 0);
+  }
 }
 
 // A drop thrown along a floor and one thrown down onto it at a slant both go on sliding: a
@@ -237,9 +271,11 @@ TEST_F(ContinuousSweepTest, OnlyFastBodiesAreSweptAndOnlyAgainstWhatBox2DWouldSw
        false},
       {"fast, but the bar is out of reach", 12, 0.3f, b2_staticBody, false, false, false, true,
        false},
-      // 0.1 a step meets the bar, but is less than the drop and the bar are thick (0.115).
-      {"fast, but less than the two are thick", 6, 0.05f, b2_staticBody, false, false, false, true,
-       false},
+      // 0.03 a step meets the bar, but is less than the bar is thick (0.035).
+      {"fast, but less than the thinner is thick", 1.8f, 0.01f, b2_staticBody, false, false, false,
+       true, false},
+      {"fast, and more than the thinner is thick", 3, 0.01f, b2_staticBody, false, false, false,
+       true, true},
       {"fast onto a static bar", 60, 0.3f, b2_staticBody, false, false, false, true, true},
       {"fast onto a kinematic bar", 60, 0.3f, b2_kinematicBody, false, false, false, true, true},
       {"fast onto a dynamic bar", 60, 0.3f, b2_dynamicBody, false, false, false, true, false},
