@@ -142,6 +142,16 @@ float Approach(const b2Fixture& a, int childA, const b2Sweep& sweepA, const b2Fi
   return -b2Dot((sweepA.c - sweepA.c0) - (sweepB.c - sweepB.c0), n);
 }
 
+// How far a fixture's points can lie from `centre`: only its own points matter for a pair, and
+// its bounds reach at least as far.
+float FixtureReach(const b2Fixture& f, int child, b2Vec2 centre) {
+  const b2AABB box = f.GetAABB(child);
+  const b2Vec2 far{
+      std::max(std::fabs(box.lowerBound.x - centre.x), std::fabs(box.upperBound.x - centre.x)),
+      std::max(std::fabs(box.lowerBound.y - centre.y), std::fabs(box.upperBound.y - centre.y))};
+  return far.Length();
+}
+
 // Whether Box2D would sweep the pair: a dynamic body against what is not dynamic, and a
 // bullet against everything.
 bool SweptPair(const b2Body& mover, const b2Body& other) {
@@ -197,15 +207,8 @@ ContinuousSweep::Hit ContinuousSweep::FirstTouch(const Mover& m, float dt) const
     // the way they came. (Not the sum: a thin line falling end-first a little way into a
     // thick plank gets pushed out sideways, through it.)
     float travel = (myMove - (sweepB.c - sweepB.c0)).Length() + myTurn;
-    if (sweepB.a != sweepB.a0) {
-      // Only this fixture's points matter here; its bounds reach at least as far.
-      const b2AABB box = theirs.GetAABB(j);
-      const b2Vec2 far{std::max(std::fabs(box.lowerBound.x - sweepB.c.x),
-                                std::fabs(box.upperBound.x - sweepB.c.x)),
-                       std::max(std::fabs(box.lowerBound.y - sweepB.c.y),
-                                std::fabs(box.upperBound.y - sweepB.c.y))};
-      travel += std::fabs(sweepB.a - sweepB.a0) * far.Length();
-    }
+    if (sweepB.a != sweepB.a0)
+      travel += std::fabs(sweepB.a - sweepB.a0) * FixtureReach(theirs, j, sweepB.c);
     if (travel <= std::min(Thickness(f), Thickness(theirs))) continue;
     b2TOIInput in;
     in.proxyA.Set(f.GetShape(), i);
@@ -253,7 +256,7 @@ bool ContinuousSweep::WasPutBack(const b2Body& body) const {
 void ContinuousSweep::End(float dt) {
   swept_ = caught_ = 0;
   putBackBodies_.clear();
-  std::vector<Mover> movers;
+  movers_.clear();
   for (const Start& s : starts_) {
     const b2Body& b = *s.body;
     if (!b.IsAwake()) continue;
@@ -261,34 +264,32 @@ void ContinuousSweep::End(float dt) {
     Mover m{&s};
     if (turn > 0) m.reach = BodyReach(b);
     const float travel = (b.GetWorldCenter() - s.centre).Length() + turn * m.reach;
-    if (travel > kSweepDistance && BoundsOf(b, m.bounds)) movers.push_back(m);
+    if (travel > kSweepDistance && BoundsOf(b, m.bounds)) movers_.push_back(m);
   }
-  swept_ = static_cast<int>(movers.size());
+  swept_ = static_cast<int>(movers_.size());
   // Touches are found on the step's poses before anything is put back. A body put back can
   // then stand in the way of another (a plank stopped by the floor, under a line that was
   // pushing it), so the movers whose moves cross the place of one put back look again, each
   // against all but what it was stopped by; a few times at most.
-  std::vector<std::pair<Mover*, Hit>> hits;
-  std::vector<b2AABB> putBack;
   for (int pass = 0; pass < 4; ++pass) {
-    hits.clear();
-    for (Mover& m : movers) {
-      if (pass > 0 && std::none_of(putBack.begin(), putBack.end(),
+    hits_.clear();
+    for (Mover& m : movers_) {
+      if (pass > 0 && std::none_of(putBack_.begin(), putBack_.end(),
                                    [&](const b2AABB& box) { return b2TestOverlap(box, m.bounds); }))
         continue;
       const Hit hit = FirstTouch(m, dt);
-      if (hit.t < 1) hits.push_back({&m, hit});
+      if (hit.t < 1) hits_.push_back({&m, hit});
     }
-    if (hits.empty()) break;
-    putBack.clear();
-    for (auto& [m, hit] : hits) putBackBodies_.push_back(m->start->body);
+    if (hits_.empty()) break;
+    putBack_.clear();
+    for (auto& [m, hit] : hits_) putBackBodies_.push_back(m->start->body);
     std::sort(putBackBodies_.begin(), putBackBodies_.end());
-    for (auto& [m, hit] : hits) {
+    for (auto& [m, hit] : hits_) {
       PutBack(*m->start, hit);
       if (!m->caughtOn) ++caught_;
       m->caughtOn = hit.theirs->GetBody();
       b2AABB now;
-      if (BoundsOf(*m->start->body, now)) putBack.push_back(now);
+      if (BoundsOf(*m->start->body, now)) putBack_.push_back(now);
     }
   }
 }

@@ -14,6 +14,7 @@
 // there.
 #include <box2d/box2d.h>
 
+#include <utility>
 #include <vector>
 
 namespace pourly {
@@ -59,14 +60,17 @@ class ContinuousSweep {
   static bool BoundsOf(const b2Body& body, b2AABB& bounds);
   b2Sweep SweepOf(const b2Body& body, float dt, const Start* start = nullptr) const;
   const Start* StartOf(const b2Body& body) const;
+  bool WasPutBack(const b2Body& body) const;
   Hit FirstTouch(const Mover& m, float dt) const;
   void PutBack(const Start& s, const Hit& hit) const;
 
   std::vector<Start> starts_;
-  bool WasPutBack(const b2Body& body) const;
-  mutable std::vector<const Start*> byBody_;
-  std::vector<const b2Body*>
-      putBackBodies_;  // this step's, sorted  // sorted by body, made on the first lookup
+  mutable std::vector<const Start*> byBody_;  // starts_ sorted by body, made on the first lookup
+  std::vector<const b2Body*> putBackBodies_;  // this step's, sorted
+  // The step's working lists, kept so that a step makes no new ones.
+  std::vector<Mover> movers_;
+  std::vector<std::pair<Mover*, Hit>> hits_;
+  std::vector<b2AABB> putBack_;
   int swept_ = 0, caught_ = 0;
 };
 
