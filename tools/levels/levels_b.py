@@ -262,14 +262,30 @@ def level26():
 
 def level27():
     lv = k.Level("The water lands right of the seesaw's pin and would tip it towards the glass, "
-                 "but lava pours onto the left arm: its weight tips the seesaw back and it turns "
-                 "the water into gas. A short line on the pegs sends the lava off past the end.")
+                 "but lava pours onto the left arm, and its weight holds the seesaw tipped the "
+                 "other way. A wall stands over the pin and under it, so the lava can never "
+                 "reach the glass's side: a short line on the pegs sends it off past the left "
+                 "end onto the flames, and the water's weight tips the seesaw to the glass.")
     lv.add(k.tap(0.6, 3.8), k.lava_tap(-1.6, 2.9, force=(0, -150)))
     lv.add(seesaw("Seesaw", 0.0, 0.0, 5.0, stop_drop=1.0))
+    # lava only falls, so a wall up past the taps keeps it on its side
+    lv.add(divider("Divider", 0.0, 0.0, 0.3, height=4.9))
     lv.add(k.peg("Peg Right", -0.9, 2.0), k.peg("Peg Left", -3.0, 0.95))
     lv.add(k.hot_plate("Hot Plate", -3.1, -6.85, 2.6))
     lv.add(k.glass(3.68))
     return lv, Solution([[(-0.55, 2.85), (-3.4, 1.6)]])
+
+
+def divider(name, x, y, board, height, gap=0.08, thickness=0.3):
+    """A wall over a seesaw's pin at (x, y), up to `height`, and another under it down to
+    the ground, a `gap` clear of the board (`board` thick) where it turns: fluid on one arm
+    never reaches the other side, above the board or below it."""
+    top = y + board / 2 + gap
+    bottom = y - board / 2 - gap
+    upper_h = height - top
+    lower_h = bottom - k.GROUND_TOP
+    return [k.post(name + " Top", x, top + upper_h / 2, upper_h, thickness=thickness),
+            k.post(name + " Foot", x, k.GROUND_TOP + lower_h / 2, lower_h, thickness=thickness)]
 
 
 def level28():
