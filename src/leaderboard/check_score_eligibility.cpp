@@ -5,6 +5,7 @@
 #include "ads/setup_for_merging_ap.h"
 #include "backend/api_manager.h"
 #include "platform/core/describe.h"
+#include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/scene_manager.h"
 #include "platform/store/player_prefs.h"
@@ -14,6 +15,19 @@
 #include "progress/progress_store.h"
 
 namespace pourly {
+
+namespace {
+
+// A level's countdown and its retry panel end with the level: the scene that comes next, a
+// menu above all, must not sit under a panel that only a level can answer.
+class LevelLeftBehind : public Subsystem {
+ public:
+  void AfterSceneChange() override {
+    if (CHeckScoreEligibility* kept = CHeckScoreEligibility::instance.get()) kept->LeaveLevel();
+  }
+};
+
+}  // namespace
 
 Ref<CHeckScoreEligibility> CHeckScoreEligibility::instance;
 const std::shared_ptr<MyEvent> CHeckScoreEligibility::OnListFetched = std::make_shared<MyEvent>();
@@ -53,6 +67,12 @@ void CHeckScoreEligibility::HandOverTo(CHeckScoreEligibility& kept) const {
 void CHeckScoreEligibility::BecomeInstance() {
   instance = this;
   DontDestroyOnLoad(&gameObject());
+  Engine::current().system<LevelLeftBehind>();
+}
+
+void CHeckScoreEligibility::LeaveLevel() {
+  CancelCountdown();
+  if (GameObject* panel = GOPanel.get()) panel->SetActive(false);
 }
 
 // Once per run, into the first scene's field: later fields keep what they hold.

@@ -60,6 +60,9 @@ class CHeckScoreEligibility : public Behaviour {
   void CancelCountdown();
   // Loads the active scene again by its build index.
   void Restart();
+  // Every scene load: the countdown is cancelled and the retry panel hidden, so neither
+  // follows the player out of the level that started them.
+  void LeaveLevel();
 
   // What is left of a typed name once everything but ASCII letters, digits and spaces is gone.
   static std::string CleanName(std::string_view typed);

@@ -140,6 +140,26 @@ TEST(MenuFlowTest, PlayGoesToTheNextLevelNotYetWon) {
   EXPECT_EQ(Summary("--replay " + play + " --frames 3" + dir)["active_scene"], "2");
 }
 
+// A lost level's retry panel stays with the level: Home on it leads to a main menu whose Play
+// takes the press.
+TEST(MenuFlowTest, HomeFromALostLevelLeavesAMenuThatTakesPresses) {
+  TempDir data;
+  const std::string dir = " --data-dir " + data.path().string();
+  constexpr float kRetryHomeX = 120, kRetryHomeY = -60;
+  MenuReplay lost;
+  lost.Idle(5).Tap(0, kPlayY).Idle(28).Tap(-240, -740).Idle(650);
+  const auto atLoss = Summary("--replay " + lost.Write(data, "lost") + " --frames 1" + dir);
+  ASSERT_EQ(atLoss["result"], "lost") << atLoss.dump();
+
+  lost.Tap(kRetryHomeX, kRetryHomeY).Idle(60);
+  const auto home = Summary("--replay " + lost.Write(data, "home") + " --frames 1" + dir);
+  ASSERT_EQ(home["active_scene"], "MainMenu") << home.dump();
+
+  lost.Tap(0, kPlayY);
+  const auto play = Summary("--replay " + lost.Write(data, "play") + " --frames 5" + dir);
+  EXPECT_EQ(play["active_scene"], "1") << play.dump();
+}
+
 TEST(MenuFlowTest, TheCounterShowsTheDropsTheGlassStillNeeds) {
   TempDir data;
   const std::string dir = " --data-dir " + data.path().string();

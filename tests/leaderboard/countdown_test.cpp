@@ -140,21 +140,26 @@ TEST_F(CountdownTest, RestartReloadsTheLevelWithoutItsCountdown) {
   EXPECT_FALSE(panelShown()) << "the reloaded level has no countdown until its physics starts";
 }
 
-// Only a scene with the game's buttons cancels a countdown left running: in the menu, with its
-// own copy of the component and no buttons, the countdown still runs out and shows the panel.
-TEST_F(CountdownTest, ACountdownRunningOutInASceneWithoutButtonsStillShowsThePanel) {
+// A level's countdown and its retry panel end with the level, also in a scene without the
+// game's buttons: the menu, with its own copy of the component, shows neither.
+TEST_F(CountdownTest, TheCountdownAndTheRetryPanelEndWithTheLevel) {
   engine().LoadSceneNow("1");
   Frame();  // its buttons have started
   kept().Countdown();
   Frames(300);
   engine().LoadSceneNow("MainMenu");
   Frame();
-  EXPECT_TRUE(kept().countdownStarted());
-  Frames(298);
-  EXPECT_FALSE(panelShown());
+  EXPECT_FALSE(kept().countdownStarted());
+  Frames(900);
+  EXPECT_FALSE(panelShown()) << "the level's countdown ran out after the level was left";
+  EXPECT_EQ(LevelOutcome::Current().result(), LevelOutcome::Result::Running);
+
+  engine().LoadSceneNow("2");
   Frame();
-  EXPECT_TRUE(panelShown()) << "ten seconds after the call, in the other scene";
-  EXPECT_EQ(LevelOutcome::Current().result(), LevelOutcome::Result::Lost);
+  kept().sr();
+  ASSERT_TRUE(panelShown());
+  engine().LoadSceneNow("MainMenu");
+  EXPECT_FALSE(panelShown()) << "the lost level's panel stays behind";
 }
 
 TEST_F(CountdownTest, TheShownPanelLosesTheLevelForTheSummary) {
