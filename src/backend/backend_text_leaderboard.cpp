@@ -32,9 +32,14 @@ std::string RowName(std::string_view first, std::size_t row) {
   return std::string(rest.substr(0, quote));
 }
 
-std::string RowScoreText(std::string_view row, std::string_view second, std::size_t index) {
+// The second piece without the quote and colon that follow the word score.
+std::string_view RowScoreRest(std::string_view second, std::size_t index) {
   if (second.size() < 2) throw RowError(index, "nothing after ,\"score");
-  std::string_view text = second.substr(2);
+  return second.substr(2);
+}
+
+// The last row's score text ends at its brace.
+std::string RowScoreText(std::string_view row, std::string_view text, std::size_t index) {
   if (!row.empty() && row.back() == ']') {
     const auto brace = text.find('}');
     if (brace == std::string_view::npos) throw RowError(index, "last row without \"}\"");
@@ -91,8 +96,10 @@ Leaderboard ParseLeaderboard(std::string_view topscores, const TraceLine& trace)
     const auto pieces = SplitKeepEmpty(row, kScoreKey);
     if (pieces.size() < 2) throw RowError(index, "no ,\"score");
     std::string name = RowName(pieces[0], index);
+    // A row too short for a score fails before its name is logged.
+    const std::string_view scoreRest = RowScoreRest(pieces[1], index);
     if (trace) trace("scoressssssssssssss:player: " + name);
-    const std::string scoreText = RowScoreText(row, pieces[1], index);
+    const std::string scoreText = RowScoreText(row, scoreRest, index);
     if (trace) trace("EndPoint scoressssssssssssss:score: " + scoreText);
     std::int32_t score = 0;
     try {

@@ -98,6 +98,27 @@ TEST(LeaderboardTest, TraceStopsAtTheFailingRowAndTheErrorNamesIt) {
   EXPECT_EQ(lines[3], "EndPoint scoressssssssssssss:score: \"7\"");
 }
 
+// A row whose score member is cut short fails before its name is logged; a last row without
+// its brace fails after.
+TEST(LeaderboardTest, ARowTooShortForAScoreFailsBeforeItsNameIsLogged) {
+  struct Case {
+    const char* answer;
+    std::vector<std::string> trace;
+  } cases[] = {
+      {R"([{"player":"Ann","score":42},{"player":"Bo","score")",
+       {"scoressssssssssssss:player: Ann", "EndPoint scoressssssssssssss:score: 42"}},
+      {R"([{"player":"Bo","score":7])", {"scoressssssssssssss:player: Bo"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer);
+    std::vector<std::string> lines;
+    EXPECT_THROW(
+        ParseLeaderboard(c.answer, [&](const std::string& line) { lines.push_back(line); }),
+        std::runtime_error);
+    EXPECT_EQ(lines, c.trace);
+  }
+}
+
 TEST(ParseInt32Test, AcceptsSpaceAndOneSignOnly) {
   EXPECT_EQ(ParseInt32(" \t42\r\n"), 42);
   EXPECT_EQ(ParseInt32("-0"), 0);
