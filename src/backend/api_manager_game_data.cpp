@@ -36,7 +36,11 @@ std::mt19937 FreshGenerator() {
 
 void API_Manager::LoadGlobalGameData(std::shared_ptr<MyEvent> onGDDLoaded) {
   auto onFailure = [onGDDLoaded](const HttpError& error) {
-    Log::Info("zu: normal ad error on request: " + error.message() + "\n, " + error.stackTrace());
+    Log::Info(LogText()
+                  .own("zu: normal ad error on request: ")
+                  .outside(error.message())
+                  .own("\n, ")
+                  .outside(error.stackTrace()));
     RaiseIfGiven(onGDDLoaded);
   };
   RequestTagList(onGDDLoaded, backend_text::ReadRegularTags, LogLevel::Info,

@@ -43,7 +43,7 @@ void PanelLeaderboard::RefreshLeaderboard(const EventArg& lst) {
   try {
     Redraw(lst);
   } catch (const std::exception& e) {
-    Log::Error(std::string(e.what()) + "\n   at PanelLeaderboard.RefreshLeaderboard");
+    Log::Error(LogText().outside(e.what()).own("\n   at PanelLeaderboard.RefreshLeaderboard"));
   }
 }
 

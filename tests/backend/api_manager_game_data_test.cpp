@@ -112,6 +112,10 @@ TEST_F(GameDataTest, FailuresEndWhereTheyShould) {
     ASSERT_EQ(own.size(), 1u);
     EXPECT_EQ(own[0].rfind(c.logStart, 0), 0u) << own[0];
     EXPECT_EQ(LinesStartingWith(c.logStart, c.level).size(), 1u);
+    // The failure line's own break between the message and the trace is a real one.
+    if (c.logStart.rfind("zu: normal ad error", 0) == 0) {
+      EXPECT_NE(own[0].find("\n, "), std::string::npos) << own[0];
+    }
   }
 }
 

@@ -118,9 +118,8 @@ TEST_F(PanelTest, NoListKeepsTheRowsAndABadOneIsLoggedWithNoRowsLeft) {
   EXPECT_TRUE(Shown().empty());
   auto errors = LinesStartingWith("", LogLevel::Error);
   ASSERT_EQ(errors.size(), 1u);
-  // The message, a line break (written escaped, as the log writes every control byte) and
-  // the trace.
-  EXPECT_NE(errors[0].find("\\x0a   at PanelLeaderboard.RefreshLeaderboard"), std::string::npos)
+  // The message, the game's own line break (kept: only outside text is escaped) and the trace.
+  EXPECT_NE(errors[0].find("\n   at PanelLeaderboard.RefreshLeaderboard"), std::string::npos)
       << errors[0];
 }
 

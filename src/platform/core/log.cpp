@@ -54,11 +54,31 @@ std::string Log::Excerpt(std::string_view text) {
          " bytes in all]";
 }
 
+LogText& LogText::outside(std::string_view text) {
+  text_ += Log::Escape(text);
+  return *this;
+}
+
+void Log::Info(const LogText& text) {
+  Write(LogLevel::Info, text);
+}
+void Log::Error(const LogText& text) {
+  Write(LogLevel::Error, text);
+}
+
 void Log::Write(LogLevel level, std::string_view text) {
+  WriteLine(LogLine{level, Escape(text)});
+}
+
+void Log::Write(LogLevel level, const LogText& text) {
+  WriteLine(LogLine{level, text.str()});
+}
+
+void Log::WriteLine(const LogLine& line) {
   auto& s = state();
-  LogLine line{level, Escape(text)};
   if (s.echo) {
-    std::fprintf(stderr, "%s%s\n", level == LogLevel::Error ? "error: " : "", line.text.c_str());
+    std::fprintf(stderr, "%s%s\n", line.level == LogLevel::Error ? "error: " : "",
+                 line.text.c_str());
   }
   if (s.sinks.empty()) return;
   // A sink may add or remove sinks; call a snapshot.

@@ -7,6 +7,8 @@
 // reach a terminal as an escape sequence, every control byte (0x00 to 0x1f and 0x7f, NUL
 // included) is written as "\x" and two lowercase hex digits: a newline reads "\x0a", ESC
 // "\x1b". Everything else, UTF-8 included, is kept as it is; a backslash stays a backslash.
+// A line that mixes the game's own text (a line break of its own) with outside text is built as
+// a LogText, which escapes only the outside parts.
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -16,6 +18,20 @@
 namespace pourly {
 
 enum class LogLevel { Info, Error };
+
+// A line of the game's own text and outside text; only the outside parts are escaped.
+class LogText {
+ public:
+  LogText& own(std::string_view text) {
+    text_ += text;
+    return *this;
+  }
+  LogText& outside(std::string_view text);
+  const std::string& str() const { return text_; }
+
+ private:
+  std::string text_;
+};
 
 struct LogLine {
   LogLevel level;
@@ -27,6 +43,10 @@ class Log {
   static void Info(std::string_view text);
   static void Error(std::string_view text);
   static void Write(LogLevel level, std::string_view text);
+  // Written as built: its outside parts are escaped already.
+  static void Info(const LogText& text);
+  static void Error(const LogText& text);
+  static void Write(LogLevel level, const LogText& text);
 
   // The text as a line of the log shows it (see above).
   static std::string Escape(std::string_view text);
@@ -44,6 +64,9 @@ class Log {
 
   // Lines also go to standard error unless switched off (quiet tests, benchmarks).
   static void SetEcho(bool echo);
+
+ private:
+  static void WriteLine(const LogLine& line);
 };
 
 // Collects every line logged while it exists.

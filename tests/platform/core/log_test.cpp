@@ -43,6 +43,21 @@ INSTANTIATE_TEST_SUITE_P(
                    "na\xc3\xafve \xe2\x82\xac \xf0\x9f\x8d\xb9"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The game's own line break stays one; the same byte from outside is escaped.
+TEST(LogTextTest, OnlyTheOutsidePartsAreEscaped) {
+  LogCapture log;
+  Log::SetEcho(false);
+  Log::Info(
+      LogText().own("error on request: ").outside("HTTP 500\nforged").own("\n, ").outside("\x1b"));
+  Log::Error(LogText().outside("a\tb").own("\n   at X"));
+  Log::SetEcho(true);
+  ASSERT_EQ(log.lines().size(), 2u);
+  EXPECT_EQ(log.lines()[0].text, "error on request: HTTP 500\\x0aforged\n, \\x1b");
+  EXPECT_EQ(log.lines()[0].level, LogLevel::Info);
+  EXPECT_EQ(log.lines()[1].text, "a\\x09b\n   at X");
+  EXPECT_EQ(log.lines()[1].level, LogLevel::Error);
+}
+
 TEST(LogExcerptTest, TextUpToTheBoundIsKeptWhole) {
   std::string text(Log::kExcerptBytes, 'a');
   EXPECT_EQ(Log::Excerpt(text), text);
