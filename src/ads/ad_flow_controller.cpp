@@ -23,6 +23,15 @@ void SetActive(const Ref<GameObject>& object, bool active) {
   if (GameObject* go = object.get()) go->SetActive(active);
 }
 
+// A reward request ends with the level it was made in.
+class RewardRequestsEndWithTheLevel : public Subsystem {
+ public:
+  void AfterSceneChange() override {
+    if (SetupForMergingAP* a = SetupForMergingAP::instance.get()) a->EndRewardRequest();
+    if (SFMAP_REF* b = SFMAP_REF::instance.get()) b->EndRewardRequest();
+  }
+};
+
 // Where a guarded step failed, for the log line's trace.
 std::string TraceOf(const char* className, const char* where) {
   return std::string("   at ") + className + "." + where;
@@ -45,6 +54,7 @@ void AdFlowController<Self>::Awake() {
   }
   instance = &self();
   DontDestroyOnLoad(&gameObject());
+  Engine::current().system<RewardRequestsEndWithTheLevel>();
 }
 
 template <class Self>
@@ -61,8 +71,10 @@ void AdFlowController<Self>::OnEnable() {
                                                    owner)},
       {&AudioAdPlayer::OnAdStart,
        AudioAdPlayer::OnAdStart.AddListener([this](const EventArg&) { OnAdStart(); }, owner)},
-      {&AudioAdPlayer::OnAdComplete, AudioAdPlayer::OnAdComplete.AddListener(
-                                         [this](const EventArg&) { OnAdComplete(); }, owner)}};
+      {&AudioAdPlayer::OnAdComplete,
+       AudioAdPlayer::OnAdComplete.AddListener([this](const EventArg&) { OnAdComplete(); }, owner)},
+      {&AudioAdPlayer::OnAdSkip,
+       AudioAdPlayer::OnAdSkip.AddListener([this](const EventArg&) { OnAdSkip(); }, owner)}};
 }
 
 // The tag-list listeners stay: a controller enabled again listens to them twice.
@@ -105,7 +117,23 @@ void AdFlowController<Self>::LoadedGDD(const std::shared_ptr<const RegualTagsCus
 }
 
 template <class Self>
+void AdFlowController<Self>::EndRewardRequest() {
+  if (!loadingrewardad) return;
+  loadingrewardad = false;
+  if (rewardFetch.running()) {
+    rewardFetch.Stop();
+    AdActivity::Current().End();
+  }
+  rewardAdHeld = false;
+}
+
+template <class Self>
 void AdFlowController<Self>::LoadedGDDReward(const std::shared_ptr<const RewardTagsCustom>& arg) {
+  // The list of a request that a scene load ended, or one more than the request waits for.
+  if (!loadingrewardad || rewardFetch.running() || rewardAdHeld) {
+    AdActivity::Current().End();
+    return;
+  }
   if (!arg) {
     Log::Error("arg is null");
     if constexpr (Self::kVariant.rewardWithoutListFails) RewardFailed();
@@ -152,13 +180,14 @@ void AdFlowController<Self>::OnGameFinished(const RegualTagsCustom& rtc) {
 template <class Self>
 void AdFlowController<Self>::OnGameFinishedReward(const RewardTagsCustom& rtc) {
   Log::Info("zint message: loading ad activity reward");
-  api_manager::Guard([&] { StartRoutine(GetRequest(AdTagUrl(rtc.tags_reward, true))); },
-                     [&](const std::string& message) {
-                       RewardFailed();
-                       Log::Error("zint trial error: " + message + "; " +
-                                  TraceOf(Self::kVariant.className, "OnGameFinishedReward"));
-                       RequestFailed();
-                     });
+  api_manager::Guard(
+      [&] { rewardFetch = StartRoutine(GetRequest(AdTagUrl(rtc.tags_reward, true))); },
+      [&](const std::string& message) {
+        RewardFailed();
+        Log::Error("zint trial error: " + message + "; " +
+                   TraceOf(Self::kVariant.className, "OnGameFinishedReward"));
+        RequestFailed();
+      });
 }
 
 template <class Self>
@@ -188,12 +217,17 @@ Routine AdFlowController<Self>::FetchVast(std::string uri, bool reward) {
     accepted = check.accepted;
   }
   if (accepted) {
-    if (AudioAdPlayer* player = AudioAdPlayer::instance.get()) {
+    AudioAdPlayer* player = AudioAdPlayer::instance.get();
+    if (player && !player->adUnderWay()) {
+      if (reward) rewardAdHeld = true;
       player->PlayAudioFromVASTTagXML(request.text());
       AdActivity::Current().End();  // the player carries the ad on from here
       co_return;
     }
-    Log::Error("zu: no audio ad player in this scene");
+    // The player holds one ad at a time: the later one is dropped, not queued, so the game
+    // never stands still for two ads in a row.
+    Log::Error(player ? "zu: an ad is under way; this one is not played"
+                      : "zu: no audio ad player in this scene");
   }
   if (reward) RewardFailed();
   RequestFailed();
@@ -201,9 +235,24 @@ Routine AdFlowController<Self>::FetchVast(std::string uri, bool reward) {
 
 template <class Self>
 void AdFlowController<Self>::RewardFailed() {
-  Time::SetTimeScale(1);
+  ResumeGame();
   SetActive(self().DisplayMessage, true);
   loadingrewardad = false;
+}
+
+template <class Self>
+void AdFlowController<Self>::ResumeGame() {
+  const AudioAdPlayer* player = AudioAdPlayer::instance.get();
+  if (!player || !player->adPlaying()) Time::SetTimeScale(1);
+}
+
+// Each ad's events reach both controllers; a regular ad that ends while a reward request waits
+// for its own ad leaves that request alone.
+template <class Self>
+bool AdFlowController<Self>::rewardAdEnds() {
+  const bool ends = loadingrewardad && rewardAdHeld;
+  rewardAdHeld = false;
+  return ends;
 }
 
 template <class Self>
@@ -220,15 +269,24 @@ void AdFlowController<Self>::OnAdStart() {
 
 template <class Self>
 void AdFlowController<Self>::OnAdComplete() {
-  if (loadingrewardad) ReloadScene();
+  if (rewardAdEnds()) ReloadScene();
   Time::SetTimeScale(1);
 }
 
 template <class Self>
 void AdFlowController<Self>::OnAdFailedToLoad() {
   Time::SetTimeScale(1);
-  if (loadingrewardad) SetActive(self().DisplayMessage, true);
-  loadingrewardad = false;
+  if (rewardAdEnds()) {
+    SetActive(self().DisplayMessage, true);
+    loadingrewardad = false;
+  }
+}
+
+// A skipped ad, or one whose player went with its scene: the game runs on, without a reward.
+template <class Self>
+void AdFlowController<Self>::OnAdSkip() {
+  Time::SetTimeScale(1);
+  if (rewardAdEnds()) loadingrewardad = false;
 }
 
 template <class Self>

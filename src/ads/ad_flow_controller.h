@@ -39,6 +39,10 @@ class AdFlowController : public Behaviour {
 
   bool rewardUnderWay() const { return loadingrewardad; }
 
+  // A scene load ends a reward request still under way: its tag list, VAST document or ad,
+  // when they come, reveal nothing and play nothing, and the next hint asks afresh.
+  void EndRewardRequest();
+
  protected:
   void LoadedGDD(const std::shared_ptr<const RegualTagsCustom>& arg);
   void LoadedGDDReward(const std::shared_ptr<const RewardTagsCustom>& arg);
@@ -51,6 +55,7 @@ class AdFlowController : public Behaviour {
   void OnAdFailedToLoad();
   void OnAdStart();
   void OnAdComplete();
+  void OnAdSkip();
   void ReloadScene();
 
   bool loadingrewardad = false;
@@ -65,8 +70,14 @@ class AdFlowController : public Behaviour {
   void RewardFailed();
   // A request that ends before any ad reached the player.
   void RequestFailed();
+  // Time scale 1, unless an ad (of another request) is playing: it resumes the game itself.
+  static void ResumeGame();
+  // The player's ad is this controller's reward ad: its end is the reward request's end.
+  bool rewardAdEnds();
 
   std::vector<std::pair<MyEvent*, MyEvent::ListenerId>> playerListeners;
+  RoutineHandle rewardFetch;
+  bool rewardAdHeld = false;  // the player holds this controller's reward ad
 };
 
 // How the two controllers differ; every other step is the same.

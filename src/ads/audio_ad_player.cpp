@@ -59,9 +59,13 @@ void AudioAdPlayer::Awake() {
   ResetAudioAd();
 }
 
-// A player that goes with its scene takes its unfinished ads along.
+// A player that goes with its scene takes its unfinished ads along; the controllers hear of
+// it as of a skip, so the game does not stay frozen.
 void AudioAdPlayer::OnDestroy() {
+  if (adsUnderWay == 0) return;
   while (adsUnderWay > 0) EndAd();
+  isAdPlaying = false;
+  OnAdSkip.Raise();
 }
 
 void AudioAdPlayer::EndAd() {
@@ -77,6 +81,11 @@ void AudioAdPlayer::FailToLoad() {
 }
 
 void AudioAdPlayer::PlayAudioFromVASTTagXML(const std::string& _xml) {
+  // A second clip would take the first one's voice and leave both unfinished.
+  if (adsUnderWay > 0) {
+    Log::Error("zu: an ad is under way; the new one is refused");
+    return;
+  }
   ++adsUnderWay;
   AdActivity::Current().Begin();
   bool failed = false;
@@ -135,10 +144,16 @@ Routine AudioAdPlayer::PlayRewardAd() {
     if (Transform* parent = image->transform().parent()) parent->gameObject().SetActive(true);
   SetAudioObjectActive(true);
   isAdPlaying = true;
+  stalled = false;
   timerRoutine = StartRoutine(WaitForAudioFinish());
   while (timerRoutine.running()) co_await NextFrame{};
   SetAudioObjectActive(false);
   isAdPlaying = false;
+  if (stalled) {
+    FailToLoad();
+    ResetAudioAd();
+    co_return;
+  }
   Log::Info("zu: on ad complete");
   AdActivity::Current().Completed();
   EndAd();
@@ -146,11 +161,38 @@ Routine AudioAdPlayer::PlayRewardAd() {
   ResetAudioAd();
 }
 
+// A platform fault (no sound device, a voice taken away, audio a page may not start) would
+// otherwise hold the frozen game for ever.
+bool AudioAdPlayer::Stalled(float position) {
+  if (position > lastPosition || heldForVolume || appPaused) {
+    stillFor = 0;
+  } else {
+    stillFor += Time::unscaledDeltaTime();
+  }
+  lastPosition = std::fmax(lastPosition, position);
+  if (stillFor < kStallSeconds) return false;
+  Log::Error("zu: the ad has not played on for " + Decimal(static_cast<float>(kStallSeconds)) +
+             " s; it ends as failed");
+  stalled = true;
+  return true;
+}
+
 Routine AudioAdPlayer::WaitForAudioFinish() {
-  while (!AdSource().isPlaying()) co_await NextFrame{};
+  heldForVolume = false;
+  lastPosition = -1;
+  stillFor = 0;
+  while (!AdSource().isPlaying()) {
+    if (Stalled(-1)) co_return;
+    co_await NextFrame{};
+  }
   csvRoutine.Stop();
   csvRoutine = StartRoutine(CheckSystemVolume());
   for (;;) {
+    if (Stalled(AdSource().time())) {
+      csvRoutine.Stop();
+      csvRoutine = {};
+      co_return;
+    }
     const float clipLength = AdSource().clipLength();
     Log::Info("ad timer: adPlayTime=" + Decimal(adPlayTime) +
               ", clipLength=" + Decimal(clipLength));
@@ -175,7 +217,8 @@ Routine AudioAdPlayer::CheckSystemVolume() {
     AudioSource& source = AdSource();
     const float v = MediaVolume();
     const bool playing = source.isPlaying();
-    if (v < minVolumePercentage) {
+    heldForVolume = v < minVolumePercentage;
+    if (heldForVolume) {
       if (playing) source.Pause();
       if (source.gameObject().activeInHierarchy()) SetActive(LowVolumeWarning, true);
     } else {

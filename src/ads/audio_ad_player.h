@@ -57,12 +57,22 @@ class AudioAdPlayer : public Behaviour {
   void Update() override;
   void OnDestroy() override;
 
-  // Finds the MP3 in the full text of a VAST answer, downloads it and plays it.
+  // Real seconds an ad may stand without its playback moving on (waiting for its sound, or
+  // stopped by the platform) while the game is shown, before it ends as failed. A pause for
+  // low volume is the player's to end and does not count.
+  static constexpr double kStallSeconds = 5;
+
+  void OnApplicationPause(bool paused) override { appPaused = paused; }
+
+  // Finds the MP3 in the full text of a VAST answer, downloads it and plays it. The player
+  // holds one ad at a time: a document handed over while an ad is under way is refused.
   void PlayAudioFromVASTTagXML(const std::string& _xml);
   // Ends the current ad without completing it (for a skip control).
   void SkipRewardAd();
 
   bool adPlaying() const { return isAdPlaying; }
+  // An ad was handed over and has not ended yet (loading, downloading or playing).
+  bool adUnderWay() const { return adsUnderWay > 0; }
 
  private:
   std::string ReadMP3Source(const std::string& _xml);
@@ -80,6 +90,8 @@ class AudioAdPlayer : public Behaviour {
   // not hold a frozen game for ever because the volume is unknown.
   float MediaVolume();
   void EndAd();
+  // One frame of the stall watch; true once the ad has stood still too long.
+  bool Stalled(float position);
 
   bool isAdPlaying = false;
   float adPlayTime = 0;
@@ -88,6 +100,11 @@ class AudioAdPlayer : public Behaviour {
   RoutineHandle timerRoutine;
   int adsUnderWay = 0;  // documents handed over whose ad has not ended
   bool volumeUnknownLogged = false;
+  bool heldForVolume = false;  // the volume watch holds the ad until the volume is raised
+  bool appPaused = false;
+  bool stalled = false;
+  float lastPosition = -1;
+  double stillFor = 0;  // real seconds the playback has not moved on
 };
 
 }  // namespace pourly

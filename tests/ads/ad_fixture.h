@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -79,6 +81,27 @@ class AdServer {
                  {"POST", "/store-device-id", Text(R"({"ip":"203.0.113.7"})")},
                  {"GET", "/vast/(.+)", Served(&vast_, "text/xml")},
                  {"GET", "/media/(.+)", Served(&media_, "audio/mpeg")}}) {}
+  ~AdServer() {
+    {
+      std::lock_guard lock(mutex_);
+      held_.clear();
+    }
+    released_.notify_all();
+  }
+
+  // Requests for the VAST document or media file `name` wait, once they have arrived, until
+  // Release(name): a download stays under way for as long as a test needs it to.
+  void Hold(const std::string& name) {
+    std::lock_guard lock(mutex_);
+    held_.insert(name);
+  }
+  void Release(const std::string& name) {
+    {
+      std::lock_guard lock(mutex_);
+      held_.erase(name);
+    }
+    released_.notify_all();
+  }
 
   // The game data with these tag URLs (slashes escaped, as the backend writes them).
   void Tags(const std::vector<std::string>& regular, const std::vector<std::string>& reward) {
@@ -136,9 +159,11 @@ class AdServer {
   }
   httplib::Server::Handler Served(std::map<std::string, Answer>* answers, std::string type) {
     return [this, answers, type](const httplib::Request& req, httplib::Response& res) {
-      std::lock_guard lock(mutex_);
+      std::unique_lock lock(mutex_);
       targets_.push_back(req.target);
-      auto it = answers->find(req.matches[1].str());
+      const std::string name = req.matches[1].str();
+      released_.wait(lock, [&] { return held_.count(name) == 0; });
+      auto it = answers->find(name);
       if (it == answers->end()) {
         res.status = 404;
         return;
@@ -149,6 +174,8 @@ class AdServer {
   }
 
   std::mutex mutex_;
+  std::condition_variable released_;
+  std::set<std::string> held_;
   Answer gameData_{404, ""};
   std::map<std::string, Answer> vast_;
   std::map<std::string, Answer> media_;

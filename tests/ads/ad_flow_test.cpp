@@ -319,5 +319,106 @@ TEST_F(AdFlowTest, TheSecondControllerDiffersWhereItShould) {
   EXPECT_FALSE(Shown("/Ref/Message"));
 }
 
+// The player holds one ad at a time. An ad that comes while another is under way (downloading
+// or playing) is dropped, not queued: the first plays to its end, and the game stands still for
+// it alone. A dropped reward ad tells the player; a dropped regular one says nothing.
+TEST_F(AdFlowTest, AnAdThatComesWhileAnotherIsUnderWayIsDropped) {
+  const std::string reward = ServeAd("reward", "two_and_a_half_seconds.mp3");
+  const std::string regular = ServeAd("regular", "half_second.mp3");
+  server_.Tags({regular}, {reward});
+  const std::string dropped = "zu: an ad is under way; this one is not played";
+
+  // The hint's ad still downloads when the win asks for the regular one.
+  Load();
+  server_.Hold("two_and_a_half_seconds.mp3");
+  flow().LoadSendTagsReward();
+  ASSERT_TRUE(FramesUntil([&] { return !server_.targets("/media/").empty(); }));
+  flow().LoadSendTags();
+  ASSERT_TRUE(FramesUntil([&] { return Lines(dropped) > 0; }));
+  server_.Release("two_and_a_half_seconds.mp3");
+  ASSERT_TRUE(FramesUntil([&] { return AdIdle(); }));
+  EXPECT_EQ(Lines("zu: on ad start"), 1);
+  EXPECT_EQ(AdActivity::Current().completed(), 1);
+  EXPECT_TRUE(HintsShown()) << "the ad that played was the hint's";
+  EXPECT_EQ(Time::timeScale(), 1);
+  EXPECT_FALSE(Shown("/AdFlow/NoAdMessage"));
+  EXPECT_TRUE(server_.targets("/media/half_second.mp3").empty());
+
+  // The regular ad plays when the player takes a hint.
+  ResetClassWide();
+  Load();
+  log_.clear();
+  flow().LoadSendTags();
+  ASSERT_TRUE(FramesUntil([&] { return Time::timeScale() == 0; }));
+  flow().LoadSendTagsReward();
+  ASSERT_TRUE(FramesUntil([&] { return !flow().rewardUnderWay(); }));
+  EXPECT_TRUE(log_.contains(dropped));
+  EXPECT_TRUE(Shown("/AdFlow/NoAdMessage"));
+  EXPECT_EQ(Time::timeScale(), 0) << "the regular ad still holds the game";
+  ASSERT_TRUE(FramesUntil([&] { return AdIdle(); }));
+  EXPECT_EQ(Lines("zu: on ad start"), 1);
+  EXPECT_FALSE(HintsShown()) << "a regular ad's end is no reward";
+  EXPECT_EQ(Time::timeScale(), 1);
+}
+
+// Leaving the level ends a reward request under way: what comes of it later plays nothing and
+// reveals nothing, and the next hint asks afresh.
+TEST_F(AdFlowTest, ALevelLoadEndsARewardRequestUnderWay) {
+  const std::string reward = ServeAd("reward", "half_second.mp3");
+  server_.Tags({}, {reward});
+  const struct {
+    const char* held;
+    const char* path;
+  } stages[] = {{"reward", "/vast/reward"}, {"half_second.mp3", "/media/half_second.mp3"}};
+  for (const auto& stage : stages) {
+    SCOPED_TRACE(std::string("waiting for ") + stage.path);
+    ResetClassWide();
+    Load();
+    log_.clear();
+    const char* held = stage.held;
+    server_.Hold(held);
+    const size_t before = server_.targets(stage.path).size();
+    flow().LoadSendTagsReward();
+    ASSERT_TRUE(FramesUntil([&] { return server_.targets(stage.path).size() > before; }));
+    engine().LoadSceneNow("2");
+    EXPECT_FALSE(flow().rewardUnderWay());
+    server_.Release(held);
+    ASSERT_TRUE(FramesUntil([&] { return AdIdle(); }));
+    EXPECT_EQ(Lines("zu: on ad start"), 0);
+    EXPECT_FALSE(HintsShown());
+    EXPECT_EQ(Time::timeScale(), 1);
+
+    flow().LoadSendTagsReward();
+    ASSERT_TRUE(FramesUntil([&] { return AdIdle(); }));
+    EXPECT_EQ(Lines("zu: on ad start"), 1);
+    EXPECT_TRUE(HintsShown()) << "the new level's hint";
+  }
+}
+
+// An ad ended midway, by a skip or with its player's object, gives no reward, and the game runs
+// again.
+TEST_F(AdFlowTest, AnAdEndedMidwayResumesTheGameWithoutAReward) {
+  const std::string reward = ServeAd("reward", "two_and_a_half_seconds.mp3");
+  server_.Tags({}, {reward});
+  for (bool destroyed : {false, true}) {
+    SCOPED_TRACE(destroyed ? "the player goes" : "a skip");
+    ResetClassWide();
+    Load();
+    flow().LoadSendTagsReward();
+    ASSERT_TRUE(FramesUntil([&] { return Time::timeScale() == 0; }));
+    Frames(30);
+    if (destroyed)
+      engine().DestroyImmediate(&player().gameObject());
+    else
+      player().SkipRewardAd();
+    EXPECT_EQ(Time::timeScale(), 1);
+    EXPECT_FALSE(flow().rewardUnderWay()) << "the next hint asks afresh";
+    Frames(200);
+    EXPECT_FALSE(HintsShown());
+    EXPECT_FALSE(Shown("/AdFlow/NoAdMessage"));
+    EXPECT_TRUE(AdIdle());
+  }
+}
+
 }  // namespace
 }  // namespace pourly::testing

@@ -153,6 +153,39 @@ TEST_F(AudioAdPlayerTest, ASkipEndsTheAdWithoutCompletingIt) {
   EXPECT_TRUE(AdIdle());
 }
 
+// An ad whose playback stops moving on while the game is shown (the platform took its voice)
+// ends as failed after the stall bound, and the game runs again. A pause for low volume, or the
+// game in the background, is no stall.
+TEST_F(AudioAdPlayerTest, AnAdThatStopsPlayingEndsAsFailed) {
+  Load();
+  Watch();
+  audio_->level = 0;
+  Play("two_and_a_half_seconds.mp3");
+  ASSERT_TRUE(FramesUntil([&] { return seen.start == 1; }));
+  Frames(600);  // ten seconds held for the volume
+  audio_->level = 10;
+  Frames(10);
+  ASSERT_TRUE(source().isPlaying());
+
+  engine().SendApplicationPause(true);
+  source().Stop();
+  Frames(600);  // ten seconds in the background
+  EXPECT_EQ(seen.failed, 0);
+  engine().SendApplicationPause(false);
+  const int bound = static_cast<int>(AudioAdPlayer::kStallSeconds * 60);
+  Frames(bound - 10);
+  EXPECT_EQ(seen.failed, 0) << "not before the bound";
+  Frames(20);
+  EXPECT_EQ(seen.failed, 1);
+  EXPECT_EQ(seen.complete, 0);
+  EXPECT_EQ(Time::timeScale(), 1);
+  EXPECT_FALSE(player().adPlaying());
+  EXPECT_FALSE(Shown("/AudioAd/AdPanel"));
+  EXPECT_FALSE(Shown("/AudioAd/AdSound"));
+  EXPECT_TRUE(AdIdle());
+  EXPECT_EQ(AdActivity::Current().failed(), 1);
+}
+
 TEST_F(AudioAdPlayerTest, TheNewestPlayerIsTheInstance) {
   Load();
   AudioAdPlayer* first = &player();
