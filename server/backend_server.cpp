@@ -1,7 +1,5 @@
 #include "server/backend_server.h"
 
-#include <httplib.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <stdexcept>
@@ -80,7 +78,7 @@ void BackendServer::LogRequest(const std::string& method, const std::string& pat
   }
 }
 
-void BackendServer::LogError(const httplib::Request& req, const std::string& what) const {
+void BackendServer::LogError(const HttpRequest& req, const std::string& what) const {
   // The reason stays in the server's log; the client learns only that it failed.
   const std::string line =
       "pourly-server: error in " + req.method + " " + LoggablePath(req.path) + ": " + what;
@@ -91,18 +89,18 @@ void BackendServer::LogError(const httplib::Request& req, const std::string& wha
   }
 }
 
-void BackendServer::Serve(httplib::Request& req, httplib::Response& res) {
+void BackendServer::Serve(HttpRequest& req, HttpAnswer& res) {
   if (res.status == -1) {
     try {
       const bool routed = router_->Route(req, res);
       if (res.status == -1) res.status = routed ? 200 : 404;
     } catch (const std::exception& e) {
       LogError(req, e.what());
-      res = httplib::Response();
+      res = HttpAnswer();
       ReplyText(res, 500, "internal error");
     } catch (...) {
       LogError(req, "unknown error");
-      res = httplib::Response();
+      res = HttpAnswer();
       ReplyText(res, 500, "internal error");
     }
   }
@@ -111,8 +109,8 @@ void BackendServer::Serve(httplib::Request& req, httplib::Response& res) {
     ReplyText(res, res.status, res.status == 404 ? "not found" : "request failed");
   }
   // A page served from elsewhere may call the backend that serves the browser build.
-  if (!options_.webDir.empty()) res.set_header("Access-Control-Allow-Origin", "*");
-  LogRequest(req.method, req.path, res.status, req.remote_addr, ads_->LogNote(req.path));
+  if (!options_.webDir.empty()) res.SetHeader("Access-Control-Allow-Origin", "*");
+  LogRequest(req.method, req.path, res.status, req.remoteAddr, ads_->LogNote(req.path));
 }
 
 void BackendServer::Configure() {
@@ -143,7 +141,7 @@ int BackendServer::Start() {
   // Threads serve many connections each; more than a few only contend for the database.
   http.threads = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 2, 8);
   http_ = std::make_unique<HttpDaemon>(
-      http, [this](httplib::Request& req, httplib::Response& res) { Serve(req, res); });
+      http, [this](HttpRequest& req, HttpAnswer& res) { Serve(req, res); });
   try {
     port_ = http_->Start();
   } catch (...) {

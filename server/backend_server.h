@@ -10,12 +10,8 @@
 
 #include "server/ads_mode.h"
 #include "server/http_limits.h"
+#include "server/http_message.h"
 #include "server/upload_rate_limit.h"
-
-namespace httplib {
-struct Request;
-struct Response;
-}  // namespace httplib
 
 namespace pourly::server {
 
@@ -75,8 +71,8 @@ class BackendServer {
  private:
   void Configure();
   // Every answer goes through here: routing, the error bodies, the log line.
-  void Serve(httplib::Request& req, httplib::Response& res);
-  void LogError(const httplib::Request& req, const std::string& what) const;
+  void Serve(HttpRequest& req, HttpAnswer& res);
+  void LogError(const HttpRequest& req, const std::string& what) const;
   // `note` ends the line when not empty (an ad's counts).
   void LogRequest(const std::string& method, const std::string& path, int status,
                   const std::string& remote, const std::string& note = "") const;

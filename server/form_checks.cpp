@@ -1,7 +1,8 @@
 #include "server/form_checks.h"
 
-#include <httplib.h>
+#include <microhttpd.h>
 
+#include <algorithm>
 #include <limits>
 
 #include "server/games.h"
@@ -38,12 +39,37 @@ std::string CheckText(std::string_view text, const char* field, std::size_t maxL
   return std::string(text);
 }
 
+// One name or value of a form: '+' is a space, then the library undoes the %HH escapes. It
+// reads up to a NUL, so a raw NUL goes in escaped and comes out as itself.
+std::string DecodeFormText(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (const char c : text) {
+    if (c == '\0') {
+      out += "%00";
+    } else {
+      out += c == '+' ? ' ' : c;
+    }
+  }
+  out.resize(MHD_http_unescape(out.data()));
+  return out;
+}
+
 }  // namespace
 
-FormFields ParseFormBody(const std::string& body) {
-  httplib::Params params;
-  httplib::detail::parse_query_text(body, params);
-  return FormFields(params.begin(), params.end());
+FormFields ParseFormBody(std::string_view body) {
+  FormFields fields;
+  while (!body.empty()) {
+    const std::string_view pair = body.substr(0, body.find('&'));
+    body.remove_prefix(std::min(body.size(), pair.size() + 1));
+    if (pair.empty()) continue;
+    const auto equals = pair.find('=');
+    const std::string_view name = pair.substr(0, equals);
+    const std::string_view value =
+        equals == std::string_view::npos ? std::string_view() : pair.substr(equals + 1);
+    fields.emplace(DecodeFormText(name), DecodeFormText(value));
+  }
+  return fields;
 }
 
 const std::string& RequireField(const FormFields& fields, const std::string& name) {
@@ -59,6 +85,11 @@ std::int32_t CheckInt32(std::string_view text, const char* field) {
   if (digits.empty() || digits.size() > 10) {
     throw FormError(std::string(field) + " is not a 32-bit integer");
   }
+  // One way to write each number, so that no two texts stand for one value.
+  if (digits.size() > 1 && digits[0] == '0') {
+    throw FormError(std::string(field) + " has a leading zero");
+  }
+  if (negative && digits == "0") throw FormError(std::string(field) + " is a negative zero");
   std::int64_t value = 0;
   for (const char c : digits) {
     if (c < '0' || c > '9') throw FormError(std::string(field) + " is not an integer");

@@ -19,14 +19,17 @@ class FormError : public std::runtime_error {
 
 using FormFields = std::multimap<std::string, std::string>;
 
-// Decodes an application/x-www-form-urlencoded body. Only the body counts:
-// fields in the query string are not form fields.
-FormFields ParseFormBody(const std::string& body);
+// Decodes an application/x-www-form-urlencoded body: name=value pairs split at
+// '&' and at each pair's first '=' (a pair without one has an empty value;
+// empty pairs are skipped), every field kept, repeats too. Only the body
+// counts: fields in the query string are not form fields.
+FormFields ParseFormBody(std::string_view body);
 
 // The one value of a field; missing or repeated fields are errors.
 const std::string& RequireField(const FormFields& fields, const std::string& name);
 
-// Decimal digits only, within the signed 32-bit range ("-" allowed).
+// Decimal digits only, within the signed 32-bit range ("-" allowed), without
+// a leading zero (but "0" itself).
 std::int32_t CheckInt32(std::string_view text, const char* field);
 
 // 2 to 20 characters, each an ASCII letter, digit or space.

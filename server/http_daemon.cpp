@@ -1,7 +1,6 @@
 #include "server/http_daemon.h"
 
 #include <arpa/inet.h>
-#include <httplib.h>
 #include <microhttpd.h>
 #include <netdb.h>
 #include <netinet/in.h>
@@ -28,7 +27,7 @@ std::size_t ConnectionMemory(const HttpLimits& limits) {
 }
 
 struct HeaderTally {
-  httplib::Headers* headers;
+  HttpHeaders* headers;
   std::size_t bytes = 0;
   int count = 0;
 };
@@ -36,20 +35,14 @@ struct HeaderTally {
 MHD_Result AddHeader(void* cls, MHD_ValueKind, const char* key, std::size_t keySize,
                      const char* value, std::size_t valueSize) {
   auto& tally = *static_cast<HeaderTally*>(cls);
-  tally.headers->emplace(std::string(key, keySize), std::string(value ? value : "", valueSize));
+  tally.headers->emplace_back(std::string(key, keySize),
+                              std::string(value ? value : "", valueSize));
   tally.bytes += keySize + valueSize + 4;  // ": " and the line end
   ++tally.count;
   return MHD_YES;
 }
 
-MHD_Result AddParam(void* cls, MHD_ValueKind, const char* key, std::size_t keySize,
-                    const char* value, std::size_t valueSize) {
-  static_cast<httplib::Params*>(cls)->emplace(std::string(key, keySize),
-                                              std::string(value ? value : "", valueSize));
-  return MHD_YES;
-}
-
-void FillRemote(MHD_Connection* connection, httplib::Request& req) {
+void FillRemote(MHD_Connection* connection, HttpRequest& req) {
   const auto* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CLIENT_ADDRESS);
   if (!info || !info->client_addr) return;
   char text[INET6_ADDRSTRLEN] = {};
@@ -57,21 +50,20 @@ void FillRemote(MHD_Connection* connection, httplib::Request& req) {
   if (addr->sa_family == AF_INET) {
     const auto* v4 = reinterpret_cast<const sockaddr_in*>(addr);
     inet_ntop(AF_INET, &v4->sin_addr, text, sizeof text);
-    req.remote_port = ntohs(v4->sin_port);
+    req.remotePort = ntohs(v4->sin_port);
   } else if (addr->sa_family == AF_INET6) {
     const auto* v6 = reinterpret_cast<const sockaddr_in6*>(addr);
     inet_ntop(AF_INET6, &v6->sin6_addr, text, sizeof text);
-    req.remote_port = ntohs(v6->sin6_port);
+    req.remotePort = ntohs(v6->sin6_port);
   }
-  req.remote_addr = text;
+  req.remoteAddr = text;
 }
 
 // The declared body length, when there is one that is a plain number.
-std::optional<std::size_t> ContentLength(const httplib::Request& req) {
-  const auto it = req.headers.find("Content-Length");
-  if (it == req.headers.end()) return std::nullopt;
+std::optional<std::size_t> ContentLength(const HttpRequest& req) {
+  const std::string text = req.Header("Content-Length");
+  if (text.empty()) return std::nullopt;
   std::size_t n = 0;
-  const auto& text = it->second;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), n);
   if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
   return n;
@@ -80,7 +72,7 @@ std::optional<std::size_t> ContentLength(const httplib::Request& req) {
 }  // namespace
 
 struct HttpDaemon::RequestState {
-  httplib::Request req;
+  HttpRequest req;
   ConnectionDeadlines::Entry* connection = nullptr;
   bool answered = false;
 };
@@ -142,14 +134,13 @@ HttpDaemon::~HttpDaemon() {
 bool HttpDaemon::Begin(MHD_Connection* connection, const char* url, const char* method,
                        const char* version, void** requestContext) {
   auto state = std::make_unique<RequestState>();
-  httplib::Request& req = state->req;
+  HttpRequest& req = state->req;
   req.method = method;
   req.path = url;
   req.version = version;
   FillRemote(connection, req);
   HeaderTally tally{&req.headers};
   MHD_get_connection_values_n(connection, MHD_HEADER_KIND, &AddHeader, &tally);
-  MHD_get_connection_values_n(connection, MHD_GET_ARGUMENT_KIND, &AddParam, &req.params);
   if (const auto* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_SOCKET_CONTEXT)) {
     state->connection = static_cast<ConnectionDeadlines::Entry*>(info->socket_context);
   }
@@ -169,12 +160,12 @@ bool HttpDaemon::Begin(MHD_Connection* connection, const char* url, const char* 
 bool HttpDaemon::Answer(MHD_Connection* connection, RequestState& state, int status) {
   if (state.connection) deadlines_->Pause(state.connection);
   state.answered = true;
-  httplib::Response res;
+  HttpAnswer res;
   res.status = status;
   try {
     serve_(state.req, res);
   } catch (...) {
-    res = httplib::Response();
+    res = HttpAnswer();
     res.status = 500;
   }
   MHD_Response* response = MHD_create_response_from_buffer(

@@ -1,8 +1,8 @@
 #pragma once
 // The HTTP transport of the backend, on GNU libmicrohttpd: a few event-driven
 // threads serve every connection, so idle and slow clients hold no thread.
-// Requests arrive read in full as cpp-httplib value types; one callback
-// answers them. Limits are HttpLimits'.
+// Requests arrive read in full as HttpRequest values; one callback answers
+// them. Limits are HttpLimits'.
 #include <atomic>
 #include <condition_variable>
 #include <functional>
@@ -12,14 +12,10 @@
 #include <thread>
 
 #include "server/http_limits.h"
+#include "server/http_message.h"
 
 struct MHD_Connection;
 struct MHD_Daemon;
-
-namespace httplib {
-struct Request;
-struct Response;
-}  // namespace httplib
 
 namespace pourly::server {
 
@@ -30,7 +26,7 @@ class HttpDaemon {
   // Answers one request. A request the daemon refuses itself (headers over
   // the limits: 431, a body over `maxBody`: 413) comes with that status set
   // and an empty body, for the callback to finish and log.
-  using Serve = std::function<void(httplib::Request&, httplib::Response&)>;
+  using Serve = std::function<void(HttpRequest&, HttpAnswer&)>;
 
   struct Options {
     std::string host = "127.0.0.1";

@@ -2,20 +2,17 @@
 // Small helpers shared by the route handlers.
 #include <string>
 
-namespace httplib {
-struct Request;
-struct Response;
-}  // namespace httplib
+#include "server/http_message.h"
 
 namespace pourly::server {
 
-void ReplyText(httplib::Response& res, int status, const std::string& text);
-void ReplyJson(httplib::Response& res, const std::string& json);
+void ReplyText(HttpAnswer& res, int status, const std::string& text);
+void ReplyJson(HttpAnswer& res, const std::string& json);
 
 // True for a body sent as application/x-www-form-urlencoded.
-bool IsFormRequest(const httplib::Request& req);
+bool IsFormRequest(const HttpRequest& req);
 
 // {"ip":"<the caller's address>"}, compact, nothing after the brace.
-std::string CallerIpJson(const httplib::Request& req);
+std::string CallerIpJson(const HttpRequest& req);
 
 }  // namespace pourly::server

@@ -1,6 +1,4 @@
 // The IP lookup and the device registry.
-#include <httplib.h>
-
 #include "server/form_checks.h"
 #include "server/http_replies.h"
 #include "server/routes.h"
@@ -8,10 +6,9 @@
 namespace pourly::server {
 
 void RegisterIdentityRoutes(Router& server, ServerContext& context) {
-  server.Get("/ipAddress", [](const httplib::Request& req, httplib::Response& res) {
-    ReplyJson(res, CallerIpJson(req));
-  });
-  server.Post("/store-device-id", [&context](const httplib::Request& req, httplib::Response& res) {
+  server.Get("/ipAddress",
+             [](const HttpRequest& req, HttpAnswer& res) { ReplyJson(res, CallerIpJson(req)); });
+  server.Post("/store-device-id", [&context](const HttpRequest& req, HttpAnswer& res) {
     if (!IsFormRequest(req)) {
       return ReplyText(res, 415, "expected an application/x-www-form-urlencoded form");
     }

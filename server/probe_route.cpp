@@ -1,6 +1,4 @@
 // The connectivity probe: the game fetches it every second to learn whether it is online.
-#include <httplib.h>
-
 #include "server/routes.h"
 
 namespace pourly::server {
@@ -8,8 +6,7 @@ namespace pourly::server {
 void RegisterProbeRoute(Router& server) {
   // No body: the game looks only at whether the request succeeded, and a 204 is the answer
   // public probe pages give, so a proxy or portal that rewrites it is easy to tell apart.
-  server.Get("/generate_204",
-             [](const httplib::Request&, httplib::Response& res) { res.status = 204; });
+  server.Get("/generate_204", [](const HttpRequest&, HttpAnswer& res) { res.status = 204; });
 }
 
 }  // namespace pourly::server

@@ -1,7 +1,5 @@
 #include "server/web_files.h"
 
-#include <httplib.h>
-
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -54,7 +52,7 @@ std::string WebContentType(const std::filesystem::path& file) {
 }
 
 void RegisterWebFiles(Router& router, const std::filesystem::path& dir) {
-  router.Get(R"(/.*)", [dir](const httplib::Request& req, httplib::Response& res) {
+  router.Get("/**", [dir](const HttpRequest& req, HttpAnswer& res) {
     const auto file = WebFilePath(dir, req.path);
     std::ifstream in;
     if (file) in.open(*file, std::ios::binary);
@@ -63,7 +61,7 @@ void RegisterWebFiles(Router& router, const std::filesystem::path& dir) {
       return;
     }
     std::string body((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    res.set_content(std::move(body), WebContentType(*file));
+    res.SetContent(std::move(body), WebContentType(*file));
   });
 }
 

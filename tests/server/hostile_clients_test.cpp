@@ -139,6 +139,25 @@ TEST_F(HostileClientTest, ConnectionsPerAddressAreLimited) {
   EXPECT_TRUE(answered);
 }
 
+TEST_F(HostileClientTest, MebibytePathsAreAnsweredAndLoggedShort) {
+  // The largest header allowance lets a request line of a mebibyte in.
+  HttpLimits limits;
+  limits.maxHeaderBytes = 1048576;
+  Restart(limits);
+  const std::string tail(1 << 20, '9');
+  for (const char* prefix :
+       {"/video_games/topscore/", "/video_games/production/", "/vast/", "/ads/", "/"}) {
+    SCOPED_TRACE(prefix);
+    RawConnection raw(port_);
+    raw.Send("GET " + std::string(prefix) + tail + " HTTP/1.1\r\nHost: x\r\n\r\n");
+    EXPECT_EQ(AnswerStatuses(raw.ReadUntil("\r\n\r\n", 10s)), std::vector<int>{404});
+  }
+  auto res = client_->Get("/generate_204");
+  ASSERT_TRUE(res);
+  EXPECT_EQ(res->status, 204);
+  for (const auto& line : LogLines()) EXPECT_LT(line.size(), 400u);
+}
+
 TEST_F(HostileClientTest, PipelinedRequestsAreAnsweredInOrder) {
   RawConnection raw(port_);
   raw.Send(

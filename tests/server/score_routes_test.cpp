@@ -152,14 +152,10 @@ TEST_P(ScoreRoutesTest, AcceptsTheEdgesOfEachField) {
   // The address the game learns from the registry keeps a closing quote.
   Fields quotedIp = Upload("Cy", "2");
   quotedIp[3].second = "127.0.0.1\"";
-  const Fields good[] = {Upload("  ", "2"),
-                         Upload("ABCDEFGHIJ0123456789", "31"),
-                         Upload("Al", "030"),
-                         Upload("Zed", "007"),
-                         noIp,
-                         quotedIp};
+  const Fields good[] = {Upload("  ", "2"), Upload("ABCDEFGHIJ0123456789", "31"),
+                         Upload("Al", "30"), noIp, quotedIp};
   for (const Fields& f : good) EXPECT_EQ(Submit(f), 200) << EncodeForm(f);
-  EXPECT_EQ(Stored(), 6);
+  EXPECT_EQ(Stored(), 5);
 }
 
 TEST_P(ScoreRoutesTest, RejectsBadFieldsWithAReasonAndStoresNothing) {
@@ -196,6 +192,8 @@ TEST_P(ScoreRoutesTest, RejectsBadFieldsWithAReasonAndStoresNothing) {
       {with("score", ""), "score"},
       {with("score", " 42"), "score"},
       {with("score", "+42"), "score"},
+      {with("score", "030"), "leading zero"},
+      {with("score", "007"), "leading zero"},
       {with("ip", "1.2.3.4\n"), "ip"},
       {with("ua", ""), "ua is empty"},
       {without("video_game_id"), "missing field video_game_id"},
@@ -204,6 +202,7 @@ TEST_P(ScoreRoutesTest, RejectsBadFieldsWithAReasonAndStoresNothing) {
       {without("ip"), "missing field ip"},
       {without("ua"), "missing field ua"},
       {with("player", "Ann") + "&player=Bob", "more than once"},
+      {with("player", "Ann") + "&player=Ann", "more than once"},
       {"", "missing field"},
   };
   for (const Case& c : cases) {

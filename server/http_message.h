@@ -1,0 +1,42 @@
+#pragma once
+// The request and the answer that pass between the transport (HttpDaemon) and
+// the routes: plain values, read in full, so a handler is a function of one
+// request and needs no server to be called.
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace pourly::server {
+
+using HttpHeaders = std::vector<std::pair<std::string, std::string>>;
+
+struct HttpRequest {
+  std::string method;
+  std::string path;  // decoded by the transport; the query string is not part of it
+  std::string version;
+  HttpHeaders headers;  // in the order sent
+  std::string body;
+  std::string remoteAddr;
+  int remotePort = 0;
+  // The path segments the route's pattern left open, in order (Router).
+  std::vector<std::string> captures;
+
+  // The first header of that name (names compare without case); "" when none.
+  std::string Header(std::string_view name) const;
+};
+
+struct HttpAnswer {
+  int status = -1;  // -1: no route has decided yet
+  std::string body;
+  HttpHeaders headers;
+
+  void SetContent(std::string content, std::string_view type);
+  // Replaces every header of that name.
+  void SetHeader(std::string_view name, std::string value);
+};
+
+// True when the two header names are the same but for letter case.
+bool SameHeaderName(std::string_view a, std::string_view b);
+
+}  // namespace pourly::server
