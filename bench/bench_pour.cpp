@@ -7,7 +7,12 @@
 //            which the final poses prove bit for bit, or the benchmark fails;
 //   bullets  the same bare world on Box2D's own continuous pass, the lines as bullets for their
 //            whole life: what a plain mapping of continuous collision gives, and the yardstick
-//            of the frame goals.
+//            of the frame goals;
+//   chipmunk Chipmunk2D pouring the same drops into the same walls, glass and lines
+//            (bench/chipmunk_pour.h): the peer a user could pick instead of Box2D.
+// Each side's pile is checked at the end (kit/pile_check.h): drops outside the walls (summed over
+// the seeds; a sound side has none), the mean height of the drops above the floor and their mean
+// overlap, as counters beside the times.
 // The argument is the size of the pour: 180 particles a tap (three seconds at one a frame), so
 // 540 is three taps and 3,600 twenty; each tap pours one more on the frame it closes. Each
 // iteration runs every seed once. Counters are milliseconds a frame, means over the seeds, and
@@ -24,8 +29,10 @@
 #include <string>
 
 #include "app/game_hooks.h"
+#include "bench/chipmunk_pour.h"
 #include "kit/bare_pour.h"
 #include "kit/level_scenes.h"
+#include "kit/pile_check.h"
 #include "kit/pour_world.h"
 #include "level/dynamic_particle.h"
 #include "platform/core/engine.h"
@@ -77,6 +84,27 @@ struct EngineRun {
 [[gnu::noinline]] void BulletsFrame(kit::BarePour& p) {
   p.Frame();
 }
+[[gnu::noinline]] void ChipmunkFrame(bench::ChipmunkPour& p) {
+  p.Frame();
+}
+
+// The end state's counters of one side, over the seeds.
+struct PileSum {
+  double outside = 0, height = 0, overlap = 0;
+  int runs = 0;
+  void Add(const kit::PileCheck& c) {
+    outside += c.outside;
+    height += c.meanHeight;
+    overlap += c.meanOverlapMm;
+    ++runs;
+  }
+  void Report(benchmark::State& state, const std::string& side) const {
+    const double n = std::max(runs, 1);
+    state.counters[side + "_outside"] = outside;
+    state.counters[side + "_height"] = height / n;
+    state.counters[side + "_overlap_mm"] = overlap / n;
+  }
+};
 
 void BM_Pour(benchmark::State& state) {
   Log::SetEcho(false);
@@ -86,7 +114,8 @@ void BM_Pour(benchmark::State& state) {
   }();
   (void)registered;
   const int taps = static_cast<int>(state.range(0)) / kParticlesPerTapArg;
-  Side engine, bare, bullets;
+  Side engine, bare, bullets, chipmunk;
+  PileSum enginePile, barePile, chipmunkPile;
   int runs = 0;
   size_t seeds = std::size(kSeeds);
   if (const char* n = std::getenv("POURLY_POUR_SEEDS"))
@@ -103,25 +132,30 @@ void BM_Pour(benchmark::State& state) {
       }
       kit::BarePour twin(w);
       kit::BarePour plain(w, kit::LineSweep::Always);
+      bench::ChipmunkPour peer(w);
       for (int f = 0; f < kFrames; ++f) {
         // Who goes first turns with the frames, so no side always meets a warm cache.
-        switch (f % 3) {
-          case 0:
-            engine.Time([&] { EngineFrame(e->engine); });
-            bare.Time([&] { BareFrame(twin); });
-            bullets.Time([&] { BulletsFrame(plain); });
-            break;
-          case 1:
-            bare.Time([&] { BareFrame(twin); });
-            bullets.Time([&] { BulletsFrame(plain); });
-            engine.Time([&] { EngineFrame(e->engine); });
-            break;
-          default:
-            bullets.Time([&] { BulletsFrame(plain); });
-            engine.Time([&] { EngineFrame(e->engine); });
-            bare.Time([&] { BareFrame(twin); });
-        }
+        for (int k = 0; k < 4; ++k) switch ((f + k) % 4) {
+            case 0:
+              engine.Time([&] { EngineFrame(e->engine); });
+              break;
+            case 1:
+              bare.Time([&] { BareFrame(twin); });
+              break;
+            case 2:
+              bullets.Time([&] { BulletsFrame(plain); });
+              break;
+            default:
+              chipmunk.Time([&] { ChipmunkFrame(peer); });
+          }
       }
+      if (peer.poured() != w.particles()) {
+        state.SkipWithError("the Chipmunk taps poured too few");
+        return;
+      }
+      enginePile.Add(kit::CheckPile(kit::DropsOf(e->engine.system<PhysicsWorld>().world(), w), w));
+      barePile.Add(kit::CheckPile(kit::DropsOf(twin.world(), w), w));
+      chipmunkPile.Add(kit::CheckPile(peer.drops(), w));
       ++runs;
       const auto poured = e->engine.FindObjectsOfType<DynamicParticle>().size();
       if (static_cast<int>(poured) != w.particles() || twin.poured() != w.particles()) {
@@ -150,6 +184,12 @@ void BM_Pour(benchmark::State& state) {
   state.counters["worst_engine_ms"] = engine.worst * 1000;
   state.counters["worst_bare_ms"] = bare.worst * 1000;
   state.counters["worst_bullets_ms"] = bullets.worst * 1000;
+  state.counters["chipmunk_ms"] = chipmunk.MsPerFrame(frames);
+  state.counters["engine_to_chipmunk"] = engine.seconds / chipmunk.seconds;
+  state.counters["worst_chipmunk_ms"] = chipmunk.worst * 1000;
+  enginePile.Report(state, "engine");
+  barePile.Report(state, "bare");
+  chipmunkPile.Report(state, "chipmunk");
 }
 
 BENCHMARK(BM_Pour)->Arg(540)->Arg(900)->Arg(1800)->Arg(3600)->Iterations(1)->Unit(

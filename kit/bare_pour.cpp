@@ -63,13 +63,12 @@ void Weigh(b2Body* body, float mass) {
   body->SetMassData(&md);
 }
 
-// The engine's Random::Range: both ends included.
+}  // namespace
+
 float Jitter(std::mt19937& g, float lo, float hi) {
   double u = static_cast<double>(g() - g.min()) / static_cast<double>(g.max() - g.min());
   return static_cast<float>(lo + (hi - lo) * u);
 }
-
-}  // namespace
 
 PoseSum PosesOf(const b2World& world) {
   PoseSum sum;
