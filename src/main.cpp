@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "app/audit_physics.h"
 #include "app/check_levels.h"
 #include "app/game_hooks.h"
 #include "platform/host/flags.h"
@@ -24,6 +25,7 @@ int main(int argc, char** argv) {
   }
   HostOptions options = flags.options;
   const GameHooks hooks = PourlyGameHooks();
+  if (options.auditPhysics) return AuditPhysics(options, hooks, std::cout, std::cerr);
   if (options.checkLevels) return CheckLevels(options, hooks, std::cout, std::cerr);
   if (options.pinLevels) return CheckLevels(options, hooks, std::cout, std::cerr, LevelCheck::kPin);
   if (!options.headless) {

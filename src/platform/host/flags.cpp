@@ -13,7 +13,9 @@ const char* const kUsage =
     "              [--size WIDTHxHEIGHT] [--seed N] [--backend-url URL] [--ip-lookup-url URL]\n"
     "              [--device-registry-url URL] [--volume 0-15] [--probe-url URL] [--push-app-id "
     "ID]\n"
-    "              [--pin-levels] [--dev] [--http-timeout-ms N] [--wait-network] [--help]";
+    "              [--pin-levels] [--dev] [--http-timeout-ms N] [--wait-network]\n"
+    "              [--continuous swept|box2d] [--audit-physics [--strokes N] [--levels A-B]\n"
+    "              [--jobs N]] [--help]";
 
 namespace {
 
@@ -51,7 +53,27 @@ ParsedFlags ParseFlags(const std::vector<std::string>& args) {
       {"--record", [&](auto&, auto& v) { o.record = v; }},
       {"--screenshot", [&](auto&, auto& v) { o.screenshot = v; }},
       {"--seed",
-       [&](auto& f, auto& v) { o.seed = static_cast<uint32_t>(parseInt(f, v, 0, 2147483647)); }},
+       [&](auto& f, auto& v) {
+         o.seed = static_cast<uint32_t>(parseInt(f, v, 0, 2147483647));
+         o.seedGiven = true;
+       }},
+      {"--continuous",
+       [&](auto& f, auto& v) {
+         if (v != "swept" && v != "box2d")
+           throw FlagError(f + ": expected swept or box2d, got \"" + v + "\"");
+         o.continuous = v;
+       }},
+      {"--strokes", [&](auto& f, auto& v) { o.strokes = parseInt(f, v, 0, 100000); }},
+      {"--jobs", [&](auto& f, auto& v) { o.jobs = parseInt(f, v, 1, 256); }},
+      {"--levels",
+       [&](auto& f, auto& v) {
+         const auto dash = v.find('-');
+         o.firstLevel = parseInt(f, v.substr(0, dash), 1, 99999);
+         o.lastLevel =
+             dash == std::string::npos ? o.firstLevel : parseInt(f, v.substr(dash + 1), 1, 99999);
+         if (o.lastLevel < o.firstLevel)
+           throw FlagError(f + ": expected A-B with A at most B, got \"" + v + "\"");
+       }},
       {"--size",
        [&](auto& f, auto& v) {
          auto x = v.find('x');
@@ -79,7 +101,8 @@ ParsedFlags ParseFlags(const std::vector<std::string>& args) {
       flag = flag.substr(0, eq);
     }
     if (flag == "--headless" || flag == "--check-levels" || flag == "--pin-levels" ||
-        flag == "--help" || flag == "-h" || flag == "--dev" || flag == "--wait-network") {
+        flag == "--help" || flag == "-h" || flag == "--dev" || flag == "--wait-network" ||
+        flag == "--audit-physics") {
       if (inlineValue) throw FlagError(flag + " takes no value");
       if (flag == "--headless")
         o.headless = true;
@@ -91,6 +114,8 @@ ParsedFlags ParseFlags(const std::vector<std::string>& args) {
         o.checkLevels = true;
       else if (flag == "--pin-levels")
         o.pinLevels = true;
+      else if (flag == "--audit-physics")
+        o.auditPhysics = true;
       else
         out.help = true;
       continue;

@@ -1,6 +1,7 @@
 #include "platform/host/game_session.h"
 
 #include "platform/audio/media_volume.h"
+#include "platform/physics/physics_world.h"
 #include "platform/store/key_value_store.h"
 
 namespace pourly {
@@ -11,6 +12,10 @@ GameSession::GameSession(const HostOptions& options, const GameHooks& hooks)
   eo.assets = options.assets;
   eo.seed = options.seed;
   engine_ = std::make_unique<Engine>(eo);
+  if (!options.continuous.empty())
+    engine_->system<PhysicsWorld>().continuous = options.continuous == "box2d"
+                                                     ? PhysicsWorld::Continuous::Box2D
+                                                     : PhysicsWorld::Continuous::Swept;
   if (options.inMemoryStore) {
     engine_->SetStore(KeyValueStore::OpenInMemory());
   } else {

@@ -21,6 +21,7 @@ struct HostOptions {
   int width = 540;         // window size
   int height = 960;
   uint32_t seed = 5489;
+  bool seedGiven = false;
   // Service addresses; empty: the embedded backend.
   std::string backendUrl;
   std::string ipLookupUrl;
@@ -33,6 +34,15 @@ struct HostOptions {
   std::optional<int> httpTimeoutMs;
   // Headless: each frame waits for the requests in flight.
   bool waitNetwork = false;
+  // Who keeps fast bodies from passing through things: "swept" (the engine's sweep, the
+  // default) or "box2d" (Box2D's own pass); empty: the default.
+  std::string continuous;
+  // --audit-physics: random strokes a level, and the levels (0: every level of the build).
+  bool auditPhysics = false;
+  int strokes = 20;
+  int firstLevel = 0;
+  int lastLevel = 0;
+  int jobs = 0;  // audit runs at once; 0: a few, by the machine
 };
 
 }  // namespace pourly

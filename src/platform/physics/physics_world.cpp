@@ -199,6 +199,9 @@ const CollisionMatrix& PhysicsWorld::matrix() const {
 size_t PhysicsWorld::bodyCount() const {
   return impl_->bodies.size();
 }
+const std::vector<Rigidbody2D*>& PhysicsWorld::bodies() const {
+  return impl_->bodies;
+}
 size_t PhysicsWorld::contactEventsLastStep() const {
   return impl_->lastEvents;
 }

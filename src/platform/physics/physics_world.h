@@ -46,6 +46,7 @@ class PhysicsWorld : public Subsystem {
   RaycastHit2D Raycast(Vec2 origin, Vec2 direction, float distance, int layerMask);
 
   size_t bodyCount() const;
+  const std::vector<Rigidbody2D*>& bodies() const;
   size_t contactEventsLastStep() const;
 
   // For the components of this folder.

@@ -69,6 +69,7 @@ class Rigidbody2D : public Component {
   friend class PhysicsWorld;
   friend class Collider2D;
   friend class HingeJoint2D;
+  friend class PhysicsProbe;
 
   // Run-time state; a copy (Instantiate) starts without any.
   struct State {
