@@ -5,6 +5,7 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <fstream>
 #include <map>
 
 #include "platform/audio/audio_clip.h"
@@ -140,6 +141,24 @@ TEST_F(GameServicesTest, AnUnusableDatabaseIsLoggedAndTheGameGoesOn) {
   EXPECT_EQ(services->embeddedBackend(), nullptr);
   EXPECT_TRUE(log.containsPart("backend: the embedded server did not start"));
   EXPECT_EQ(engine().system<Settings>().BACKEND_BASE_URL, Settings::kDefaultBackendUrl);
+}
+
+TEST_F(GameServicesTest, ADamagedDatabaseIsSetAsideAndTheEmbeddedBackendStarts) {
+  const auto database = dir_ / "data" / "backend.db";
+  std::filesystem::create_directories(database.parent_path());
+  const std::string damaged = "SQLite format 3" + std::string(4096, '\x7f');
+  std::ofstream(database, std::ios::binary) << damaged;
+  LogCapture log;
+  auto services = StartServicesForGame(options_, engine(), Env());
+  ASSERT_NE(services->embeddedBackend(), nullptr);
+  EXPECT_EQ(engine().system<Settings>().BACKEND_BASE_URL, services->embeddedBackend()->baseUrl());
+  std::filesystem::path aside;
+  for (const auto& entry : std::filesystem::directory_iterator(database.parent_path()))
+    if (entry.path().filename().string().starts_with("backend.db.corrupt-")) aside = entry.path();
+  ASSERT_FALSE(aside.empty());
+  EXPECT_TRUE(log.containsPart("moved it to \"" + aside.string() + "\""));
+  std::ifstream in(aside, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), damaged);
 }
 
 TEST_F(GameServicesTest, ABadVariableStopsTheSetUpWithItsName) {

@@ -5,150 +5,250 @@
 #include <system_error>
 
 #include "platform/core/log.h"
+#include "platform/store/damaged_file.h"
 #include "platform/store/store_database.h"
 
 namespace pourly {
 namespace fs = std::filesystem;
 
+// Changes not on disk yet, each replacing the file's value of its key; with deleteAll the
+// file's keys count as gone.
+struct KeyValueStore::Unwritten {
+  StoreChanges changes;
+  bool deleteAll = false;
+  bool empty() const { return !deleteAll && changes.empty(); }
+};
+
+// A connection to read from, and whether the file still has to be opened for writing.
+struct KeyValueStore::Opened {
+  std::unique_ptr<Database> db;
+  bool waiting = false;
+  bool told = false;  // the one error line already said that changes are kept in memory
+};
+
 namespace {
 
-constexpr const char* kMemoryOnly = "values are kept in memory only for this run";
+using Database = KeyValueStore::Database;
+using Opened = KeyValueStore::Opened;
 
-std::unique_ptr<KeyValueStore::Database> OpenMemory() {
+constexpr const char* kKept = "changes are kept in memory and written when it can";
+
+std::unique_ptr<Database> OpenMemory() {
   StoreFailure ignored;
-  return KeyValueStore::Database::Open(":memory:", ignored);
-}
-
-// Renames a bad store (and the write-ahead log that belongs to it) to "<file>.corrupt", so the
-// player's data is set aside rather than deleted.
-bool MoveAside(const fs::path& file, std::string& problem) {
-  fs::path aside = file;
-  aside += ".corrupt";
-  std::error_code ec;
-  fs::remove(aside, ec);
-  fs::rename(file, aside, ec);
-  if (ec) {
-    problem = ec.message();
-    return false;
-  }
-  fs::path wal = file, walAside = aside, shm = file;
-  wal += "-wal";
-  walAside += "-wal";
-  shm += "-shm";
-  fs::remove(walAside, ec);
-  if (fs::exists(wal, ec)) fs::rename(wal, walAside, ec);
-  fs::remove(shm, ec);
-  return true;
+  return Database::Open(":memory:", ignored);
 }
 
 std::string Quoted(const fs::path& file) {
   return "\"" + file.string() + "\"";
 }
 
-// Opens the file, setting a bad one aside once. Logs exactly one error line when anything
-// went wrong; falls back to memory when no file can be used.
-std::unique_ptr<KeyValueStore::Database> OpenFile(const fs::path& file) {
-  std::error_code ec;
-  if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
-  if (ec) {
-    Log::Error("store: cannot create the folder of " + Quoted(file) + " (" + ec.message() + "); " +
-               kMemoryOnly);
-    return OpenMemory();
+// A file that cannot be written now is still read, read-only, or failing that as a file
+// nothing else may change (which needs no lock files in its folder).
+Opened ReadWhatItHas(const fs::path& file, const std::string& why) {
+  StoreFailure ignored;
+  for (StoreAccess access : {StoreAccess::ReadOnly, StoreAccess::Immutable}) {
+    if (auto db = Database::Open(file.string(), ignored, access)) {
+      Log::Error("store: cannot write " + Quoted(file) + " (" + why + "); reading what it holds; " +
+                 kKept);
+      return {std::move(db), true, true};
+    }
   }
-  StoreFailure failure;
-  if (auto db = KeyValueStore::Database::Open(file.string(), failure)) {
-    if (db->readOnly()) Log::Error("store: " + Quoted(file) + " is read-only; " + kMemoryOnly);
-    return db;
-  }
-  bool exists = fs::is_regular_file(file, ec);
-  if (!exists || !failure.fileIsBad()) {
-    Log::Error("store: cannot open " + Quoted(file) + " (" + failure.message + "); " + kMemoryOnly);
-    return OpenMemory();
-  }
-  std::string head =
-      "store: " + Quoted(file) + " is damaged or unreadable (" + failure.message + ")";
-  std::string problem;
-  if (!MoveAside(file, problem)) {
-    Log::Error(head + " and could not be moved aside (" + problem + "); " + kMemoryOnly);
-    return OpenMemory();
+  Log::Error("store: cannot open " + Quoted(file) + " (" + why + "); " + kKept);
+  return {OpenMemory(), true, true};
+}
+
+Opened SetAsideAndStartEmpty(const fs::path& file, const StoreFailure& failure) {
+  const std::string head = "store: " + Quoted(file) + " is damaged (" + failure.message + ")";
+  fs::path aside;
+  try {
+    aside = SetAside(file);
+  } catch (const fs::filesystem_error& e) {
+    Log::Error(head + " and could not be moved aside (" + e.code().message() + "); " + kKept);
+    return {OpenMemory(), true, true};
   }
   StoreFailure again;
-  if (auto db = KeyValueStore::Database::Open(file.string(), again)) {
-    Log::Error(head + "; moved it to " + Quoted(file.string() + ".corrupt") + " and started empty");
-    return db;
+  if (auto db = Database::Open(file.string(), again)) {
+    Log::Error(head + "; moved it to " + Quoted(aside) + " and started empty");
+    return {std::move(db), false, false};
   }
-  Log::Error(head + "; moved it to " + Quoted(file.string() + ".corrupt") +
-             " but cannot create a new one (" + again.message + "); " + kMemoryOnly);
-  return OpenMemory();
+  Log::Error(head + "; moved it to " + Quoted(aside) + " but cannot create a new one (" +
+             again.message + "); " + kKept);
+  return {OpenMemory(), true, true};
+}
+
+Opened OpenFile(const fs::path& file) {
+  std::error_code ec;
+  if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
+  if (ec) return ReadWhatItHas(file, "cannot create its folder: " + ec.message());
+  StoreFailure failure;
+  if (auto db = Database::Open(file.string(), failure)) {
+    if (!db->readOnly()) return {std::move(db), false, false};
+    Log::Error("store: " + Quoted(file) + " is read-only; reading what it holds; " + kKept);
+    return {std::move(db), true, true};
+  }
+  if (failure.fileIsBad() && fs::is_regular_file(file, ec))
+    return SetAsideAndStartEmpty(file, failure);
+  return ReadWhatItHas(file, failure.message);
+}
+
+StoreValue Integer(long long value) {
+  return {StoreKind::Int, value, 0, {}};
 }
 
 }  // namespace
 
-KeyValueStore::KeyValueStore(fs::path path, std::unique_ptr<Database> db)
-    : path_(std::move(path)), db_(std::move(db)) {}
+KeyValueStore::KeyValueStore(fs::path path, Opened opened)
+    : path_(std::move(path)),
+      db_(std::move(opened.db)),
+      unwritten_(std::make_unique<Unwritten>()),
+      waiting_(opened.waiting),
+      toldKept_(opened.told) {}
 
-KeyValueStore::~KeyValueStore() = default;
+KeyValueStore::~KeyValueStore() {
+  Flush("the changes kept in memory");
+  if (unwritten())
+    Log::Error("store: the changes kept in memory could not be written to " + Quoted(path_) +
+               " before the end of the run");
+}
 
 std::unique_ptr<KeyValueStore> KeyValueStore::Open(const fs::path& file) {
   return std::unique_ptr<KeyValueStore>(new KeyValueStore(file, OpenFile(file)));
 }
 
 std::unique_ptr<KeyValueStore> KeyValueStore::OpenInMemory() {
-  return std::unique_ptr<KeyValueStore>(new KeyValueStore({}, OpenMemory()));
+  return std::unique_ptr<KeyValueStore>(new KeyValueStore({}, Opened{OpenMemory()}));
 }
+
+bool KeyValueStore::unwritten() const {
+  return !unwritten_->empty();
+}
+
+namespace {
+
+// What a key holds for this run: a change not written yet wins over the file.
+template <typename Found>
+bool Lookup(const StoreChanges& changes, bool deleteAll, std::string_view key, StoreKind kind,
+            StoreCell& out, const Found& inFile) {
+  if (auto it = changes.find(key); it != changes.end()) {
+    if (!it->second || it->second->kind != kind) return false;
+    out.integer = it->second->integer;
+    out.real = it->second->real;
+    out.text = it->second->text;
+    return true;
+  }
+  return !deleteAll && inFile();
+}
+
+}  // namespace
 
 int KeyValueStore::GetInt(std::string_view key, int defaultValue) const {
   StoreCell cell;
-  if (!db_->Find(key, StoreKind::Int, cell)) return defaultValue;
+  auto inFile = [&] { return db_->Find(key, StoreKind::Int, cell); };
+  if (!Lookup(unwritten_->changes, unwritten_->deleteAll, key, StoreKind::Int, cell, inFile))
+    return defaultValue;
   return static_cast<int>(cell.integer);
 }
 
 std::string KeyValueStore::GetString(std::string_view key, std::string_view defaultValue) const {
   StoreCell cell;
-  if (!db_->Find(key, StoreKind::String, cell)) return std::string(defaultValue);
+  auto inFile = [&] { return db_->Find(key, StoreKind::String, cell); };
+  if (!Lookup(unwritten_->changes, unwritten_->deleteAll, key, StoreKind::String, cell, inFile))
+    return std::string(defaultValue);
   return std::move(cell.text);
 }
 
 float KeyValueStore::GetFloat(std::string_view key, float defaultValue) const {
   StoreCell cell;
-  if (!db_->Find(key, StoreKind::Float, cell)) return defaultValue;
+  auto inFile = [&] { return db_->Find(key, StoreKind::Float, cell); };
+  if (!Lookup(unwritten_->changes, unwritten_->deleteAll, key, StoreKind::Float, cell, inFile))
+    return defaultValue;
   if (cell.null) return std::numeric_limits<float>::quiet_NaN();
   return static_cast<float>(cell.real);
 }
 
+bool KeyValueStore::HasKey(std::string_view key) const {
+  if (auto it = unwritten_->changes.find(key); it != unwritten_->changes.end())
+    return it->second.has_value();
+  return !unwritten_->deleteAll && db_->Has(key);
+}
+
 void KeyValueStore::SetInt(std::string_view key, int value) {
-  AfterWrite(db_->WriteInt(key, StoreKind::Int, value), "save", key);
+  const StoreValue v = Integer(value);
+  Change(key, &v);
 }
 
 void KeyValueStore::SetString(std::string_view key, std::string_view value) {
-  AfterWrite(db_->WriteText(key, value), "save", key);
+  const StoreValue v{StoreKind::String, 0, 0, std::string(value)};
+  Change(key, &v);
 }
 
 void KeyValueStore::SetFloat(std::string_view key, float value) {
-  AfterWrite(db_->WriteReal(key, value), "save", key);
-}
-
-bool KeyValueStore::HasKey(std::string_view key) const {
-  return db_->Has(key);
+  const StoreValue v{StoreKind::Float, 0, value, {}};
+  Change(key, &v);
 }
 
 void KeyValueStore::DeleteKey(std::string_view key) {
-  AfterWrite(db_->Delete(key), "delete", key);
+  Change(key, nullptr);
 }
 
 void KeyValueStore::DeleteAll() {
-  AfterWrite(db_->DeleteAll(), "delete", "every key");
+  unwritten_->changes.clear();
+  unwritten_->deleteAll = true;
+  Flush("every key");
 }
 
-// A write that fails (full disk, a file made read-only) is logged and the game goes on. A
-// file deleted or renamed while open swallows writes silently, so after each write we look
-// for that and write the values to a new file at the same place.
-void KeyValueStore::AfterWrite(bool ok, std::string_view what, std::string_view key) {
-  if (!ok) {
-    Log::Error("store: could not " + std::string(what) + " \"" + std::string(key) + "\" in " +
-               Quoted(path_) + ": " + db_->lastError());
-    return;
+void KeyValueStore::Change(std::string_view key, const StoreValue* value) {
+  auto& slot = unwritten_->changes[std::string(key)];
+  if (value) {
+    slot = *value;
+  } else {
+    slot.reset();
   }
+  Flush(key);
+}
+
+// Every change goes through here, so one that failed goes to disk with the next that can.
+void KeyValueStore::Flush(std::string_view what) {
+  if (!unwritten()) return;
+  std::string why;
+  if (waiting_ && !Reopen(why)) return Kept(what, why);
+  if (!db_->Apply(unwritten_->deleteAll, unwritten_->changes)) return Kept(what, db_->lastError());
+  *unwritten_ = {};
+  if (toldKept_) Log::Info("store: wrote the changes kept in memory to " + Quoted(path_));
+  toldKept_ = false;
+  WriteAgainIfMoved();
+}
+
+// The file the store reads could not be written: it is opened again, for writing, as it
+// is now; the changes kept in memory then go on top of what it holds.
+bool KeyValueStore::Reopen(std::string& why) {
+  std::error_code ec;
+  if (path_.has_parent_path()) fs::create_directories(path_.parent_path(), ec);
+  if (ec) {
+    why = "cannot create its folder: " + ec.message();
+    return false;
+  }
+  StoreFailure failure;
+  auto db = Database::Open(path_.string(), failure);
+  if (!db || db->readOnly()) {
+    why = db ? "the file is read-only" : failure.message;
+    return false;
+  }
+  db_ = std::move(db);
+  waiting_ = false;
+  return true;
+}
+
+void KeyValueStore::Kept(std::string_view what, const std::string& why) {
+  if (toldKept_) return;
+  toldKept_ = true;
+  Log::Error("store: cannot save \"" + std::string(what) + "\" in " + Quoted(path_) + " (" + why +
+             "); " + kKept);
+}
+
+// A file deleted or renamed while open swallows writes silently, so after each write we look
+// for that and write the values to a new file at the same place.
+void KeyValueStore::WriteAgainIfMoved() {
   if (detached_ || !db_->onDisk() || !db_->fileMoved()) return;
   std::string head = "store: " + Quoted(path_) + " was removed or moved while open";
   std::error_code ec;
@@ -157,7 +257,7 @@ void KeyValueStore::AfterWrite(bool ok, std::string_view what, std::string_view 
   std::unique_ptr<Database> fresh;
   if (!ec && db_->CopyTo(path_.string())) fresh = Database::Open(path_.string(), failure);
   if (!fresh) {
-    Log::Error(head + " and cannot be written again; " + kMemoryOnly);
+    Log::Error(head + " and cannot be written again; values are kept in memory only for this run");
     // Keep the detached connection: it still holds every value for this run.
     detached_ = true;
     return;

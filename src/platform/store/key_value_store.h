@@ -1,7 +1,8 @@
 #pragma once
 // The persistent key-value store: integers, floats and texts by key, one SQLite file per store.
-// Every write is committed at once. A store that cannot be read never stops the game: it is
-// moved aside and the game starts with an empty one.
+// Every write is committed at once. Nothing stops the game: a file SQLite calls damaged is set
+// aside and the game starts with an empty one; a file that cannot be written now (a full disk,
+// a read-only folder) is still read, and changes wait in memory until it can be written.
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -9,11 +10,14 @@
 
 namespace pourly {
 
+struct StoreValue;
+
 class KeyValueStore {
  public:
-  // Opens (creating) the file and its parent directories. A corrupt or unreadable file logs one
-  // error line naming it, is renamed to "<file>.corrupt" (replacing an older one) and the store
-  // starts empty. When no file can be used at all, the store keeps its values in memory.
+  // Opens (creating) the file and its parent directories. A file SQLite calls damaged or not a
+  // database logs one error line naming it and where it went (SetAside, damaged_file.h), and
+  // the store starts empty. A file that cannot be opened for writing is read as it is, with one
+  // error line; its changes are kept in memory and written at the next write that can be.
   static std::unique_ptr<KeyValueStore> Open(const std::filesystem::path& file);
   static std::unique_ptr<KeyValueStore> OpenInMemory();
 
@@ -34,15 +38,28 @@ class KeyValueStore {
 
   // The file asked for (empty for an in-memory store).
   const std::filesystem::path& path() const { return path_; }
+  // Changes that wait in memory for the file to take them.
+  bool unwritten() const;
 
   class Database;
+  struct Opened;
 
  private:
-  KeyValueStore(std::filesystem::path path, std::unique_ptr<Database> db);
-  void AfterWrite(bool ok, std::string_view what, std::string_view key);
+  KeyValueStore(std::filesystem::path path, Opened opened);
+  struct Unwritten;
+  // Null deletes the key.
+  void Change(std::string_view key, const StoreValue* value);
+  // `what` names the change in the log line, should it fail.
+  void Flush(std::string_view what);
+  bool Reopen(std::string& why);
+  void Kept(std::string_view what, const std::string& why);
+  void WriteAgainIfMoved();
 
   std::filesystem::path path_;
   std::unique_ptr<Database> db_;
+  std::unique_ptr<Unwritten> unwritten_;
+  bool waiting_ = false;   // db_ cannot be written: open the file again before writing
+  bool toldKept_ = false;  // the log said changes are kept in memory
   bool detached_ = false;  // the file went away and could not be written again
 };
 

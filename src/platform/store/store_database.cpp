@@ -66,21 +66,52 @@ bool CheckIntegrity(sqlite3* db, StoreFailure& failure) {
   return true;
 }
 
+// "file:" URI of a path, for the query parameters that only a URI can carry.
+std::string FileUri(const std::string& file) {
+  std::string uri = "file:";
+  for (char c : file) {
+    if (c == '%' || c == '?' || c == '#') {
+      static constexpr char kHex[] = "0123456789abcdef";
+      const auto u = static_cast<unsigned char>(c);
+      uri += '%';
+      uri += kHex[u >> 4];
+      uri += kHex[u & 0xf];
+    } else {
+      uri += c;
+    }
+  }
+  return uri;
+}
+
+int OpenConnection(const std::string& file, StoreAccess access, sqlite3** db) {
+  const int always = SQLITE_OPEN_EXRESCODE;
+  switch (access) {
+    case StoreAccess::ReadWrite:
+      return sqlite3_open_v2(file.c_str(), db, always | SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                             nullptr);
+    case StoreAccess::ReadOnly:
+      return sqlite3_open_v2(file.c_str(), db, always | SQLITE_OPEN_READONLY, nullptr);
+    case StoreAccess::Immutable:
+      return sqlite3_open_v2((FileUri(file) + "?immutable=1").c_str(), db,
+                             always | SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+  }
+  return SQLITE_MISUSE;
+}
+
 }  // namespace
 
 bool StoreFailure::fileIsBad() const {
-  switch (code & 0xff) {
-    case SQLITE_NOTADB:
-    case SQLITE_CORRUPT:
-    case SQLITE_CANTOPEN:
-    case SQLITE_IOERR:
-    case SQLITE_FORMAT:
-    case SQLITE_PERM:
-    case SQLITE_ERROR:  // a database of another program: our statements do not fit its tables
-      return true;
-    default:
-      return false;
-  }
+  const int primary = code & 0xff;
+  return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+bool FileIsSound(const std::string& file, StoreFailure& failure) {
+  sqlite3* db = nullptr;
+  int rc = OpenConnection(file, StoreAccess::ReadOnly, &db);
+  bool sound = rc == SQLITE_OK && CheckIntegrity(db, failure);
+  if (rc != SQLITE_OK) failure = FailureOf(db, rc);
+  sqlite3_close(db);
+  return sound;
 }
 
 KeyValueStore::Database::Database(sqlite3* db) : db_(db) {}
@@ -95,10 +126,10 @@ KeyValueStore::Database::~Database() {
 }
 
 std::unique_ptr<KeyValueStore::Database> KeyValueStore::Database::Open(const std::string& file,
-                                                                       StoreFailure& failure) {
+                                                                       StoreFailure& failure,
+                                                                       StoreAccess access) {
   sqlite3* raw = nullptr;
-  int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXRESCODE;
-  int rc = sqlite3_open_v2(file.c_str(), &raw, flags, nullptr);
+  int rc = OpenConnection(file, access, &raw);
   std::unique_ptr<Database> db(new Database(raw));
   if (rc != SQLITE_OK) {
     failure = FailureOf(raw, rc);
@@ -107,18 +138,31 @@ std::unique_ptr<KeyValueStore::Database> KeyValueStore::Database::Open(const std
   // Another copy of the game may hold the file for a moment.
   sqlite3_busy_timeout(raw, 2000);
   if (!CheckIntegrity(raw, failure)) return nullptr;
-  // WAL with NORMAL sync: each write is one committed transaction that survives a crash of the
-  // game, without waiting for the disk on every write.
-  for (const char* sql : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL",
-                          "CREATE TABLE IF NOT EXISTS entries("
-                          "key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value)"}) {
-    rc = Exec(raw, sql);
-    if (rc != SQLITE_OK && !(rc == SQLITE_READONLY && db->readOnly())) {
+  auto tolerated = [&](int code) {
+    return code == SQLITE_OK || (code == SQLITE_READONLY && db->readOnly());
+  };
+  if (access == StoreAccess::ReadWrite) {
+    rc = Exec(raw,
+              "CREATE TABLE IF NOT EXISTS entries("
+              "key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value)");
+    if (!tolerated(rc)) {
       failure = FailureOf(raw, rc);
       return nullptr;
     }
   }
+  // Before the file is changed in any way: a table of another program that our statements do
+  // not fit stops here, and its file stays as it was.
   if (!db->Prepare(failure)) return nullptr;
+  if (access != StoreAccess::ReadWrite) return db;
+  // WAL with NORMAL sync: each write is one committed transaction that survives a crash of the
+  // game, without waiting for the disk on every write.
+  for (const char* sql : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL"}) {
+    rc = Exec(raw, sql);
+    if (!tolerated(rc)) {
+      failure = FailureOf(raw, rc);
+      return nullptr;
+    }
+  }
   return db;
 }
 
@@ -217,6 +261,33 @@ bool KeyValueStore::Database::DeleteAll() {
   return Run(*deleteAll_);
 }
 
+bool KeyValueStore::Database::Put(std::string_view key, const StoreValue& value) {
+  switch (value.kind) {
+    case StoreKind::Int:
+      return WriteInt(key, StoreKind::Int, value.integer);
+    case StoreKind::Float:
+      return WriteReal(key, value.real);
+    case StoreKind::String:
+      return WriteText(key, value.text);
+  }
+  return false;
+}
+
+bool KeyValueStore::Database::Apply(bool deleteAll, const StoreChanges& changes) {
+  if (Exec(db_, "BEGIN IMMEDIATE") != SQLITE_OK) {
+    lastError_ = sqlite3_errmsg(db_);
+    return false;
+  }
+  bool ok = !deleteAll || DeleteAll();
+  for (auto it = changes.begin(); ok && it != changes.end(); ++it)
+    ok = it->second ? Put(it->first, *it->second) : Delete(it->first);
+  if (ok && Exec(db_, "COMMIT") == SQLITE_OK) return true;
+  lastError_ = sqlite3_errmsg(db_);
+  // A full disk or an I/O error may have rolled the transaction back already.
+  if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  return false;
+}
+
 bool KeyValueStore::Database::readOnly() const {
   return sqlite3_db_readonly(db_, "main") == 1;
 }
@@ -241,8 +312,8 @@ bool KeyValueStore::Database::CopyTo(const std::string& file) {
   return rc == SQLITE_DONE;
 }
 
-std::string KeyValueStore::Database::lastError() const {
-  return sqlite3_errmsg(db_);
+const std::string& KeyValueStore::Database::lastError() const {
+  return lastError_;
 }
 
 }  // namespace pourly

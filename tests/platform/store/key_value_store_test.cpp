@@ -1,9 +1,11 @@
 #include "platform/store/key_value_store.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <csignal>
 #include <fstream>
@@ -11,6 +13,7 @@
 #include <random>
 
 #include "platform/core/log.h"
+#include "platform/store/damaged_file.h"
 
 namespace pourly {
 namespace {
@@ -147,6 +150,20 @@ std::string RandomBytes() {
   return bytes;
 }
 
+// The copy a log line says the file was moved to.
+fs::path MovedTo(const std::string& line) {
+  const std::string marker = "moved it to \"";
+  const size_t at = line.find(marker);
+  if (at == std::string::npos) return {};
+  const size_t start = at + marker.size();
+  return line.substr(start, line.find('"', start) - start);
+}
+
+std::string ReadBytes(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
 TEST_F(StoreFileTest, BadFileIsMovedAsideWithOneErrorAndTheStoreStartsEmpty) {
   struct Case {
     const char* name;
@@ -157,20 +174,22 @@ TEST_F(StoreFileTest, BadFileIsMovedAsideWithOneErrorAndTheStoreStartsEmpty) {
       {"truncated store", TruncatedStore(dir_ / "scratch.db")},
       {"text file", "mu=3\nsavedname=ann\n"},
   };
+  // A copy left by an older version stays too.
+  const fs::path older = file_.string() + ".corrupt";
+  WriteBytes(older, "an older corrupt file");
+  std::vector<fs::path> copies;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    fs::path aside = file_.string() + ".corrupt";
-    WriteBytes(aside, "an older corrupt file");
     WriteBytes(file_, c.bytes);
     LogCapture capture;
     auto store = KeyValueStore::Open(file_);
     auto errors = Errors(capture);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find(file_.string()), std::string::npos) << errors[0];
-    EXPECT_NE(errors[0].find(".corrupt"), std::string::npos) << errors[0];
-    std::ifstream in(aside, std::ios::binary);
-    std::string moved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(moved, c.bytes);
+    const fs::path aside = MovedTo(errors[0]);
+    EXPECT_NE(aside.string().find(".corrupt-"), std::string::npos) << errors[0];
+    EXPECT_EQ(ReadBytes(aside), c.bytes);
+    copies.push_back(aside);
     EXPECT_FALSE(store->HasKey("key1"));
     store->SetInt("mu", 2);
     store.reset();
@@ -178,6 +197,48 @@ TEST_F(StoreFileTest, BadFileIsMovedAsideWithOneErrorAndTheStoreStartsEmpty) {
     EXPECT_EQ(KeyValueStore::Open(file_)->GetInt("mu"), 2);
     EXPECT_TRUE(Errors(capture).empty());
   }
+  for (size_t i = 0; i < copies.size(); ++i) EXPECT_EQ(ReadBytes(copies[i]), cases[i].bytes);
+  EXPECT_EQ(ReadBytes(older), "an older corrupt file");
+}
+
+TEST_F(StoreFileTest, SetAsideKeepsTheFirstCopyAndTheNewestOnes) {
+  const int runs = static_cast<int>(kKeptDamagedCopies) + 3;
+  fs::path newest;
+  for (int run = 1; run <= runs; ++run) {
+    WriteBytes(file_, "damaged " + std::to_string(run));
+    LogCapture capture;
+    KeyValueStore::Open(file_);
+    newest = MovedTo(Errors(capture).at(0));
+  }
+  std::vector<std::string> kept;
+  for (const auto& entry : fs::directory_iterator(file_.parent_path()))
+    if (entry.path().string().find(".corrupt") != std::string::npos)
+      kept.push_back(ReadBytes(entry.path()));
+  std::sort(kept.begin(), kept.end());
+  std::vector<std::string> expected = {"damaged 1"};
+  for (int run = runs - static_cast<int>(kKeptDamagedCopies) + 2; run <= runs; ++run)
+    expected.push_back("damaged " + std::to_string(run));
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(kept, expected);
+  EXPECT_EQ(ReadBytes(newest), "damaged " + std::to_string(runs)) << "the log names the copy";
+}
+
+TEST_F(StoreFileTest, ADatabaseOfAnotherProgramIsLeftAlone) {
+  fs::create_directories(file_.parent_path());
+  // A file of the same name whose "entries" table the store's statements do not fit.
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(file_.c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "CREATE TABLE entries(a, b)", nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(other);
+  const std::string bytes = ReadBytes(file_);
+  LogCapture capture;
+  auto store = KeyValueStore::Open(file_);
+  EXPECT_EQ(Errors(capture).size(), 1u);
+  store->SetInt("mu", 3);
+  EXPECT_EQ(store->GetInt("mu"), 3);
+  store.reset();
+  EXPECT_TRUE(ReadBytes(file_) == bytes) << "the file is as it was";
 }
 
 TEST_F(StoreFileTest, FolderThatCannotBeCreatedGivesAWorkingStoreInMemory) {
@@ -253,21 +314,27 @@ class FileSizeLimit {
   void (*previous_)(int) = nullptr;
 };
 
-TEST_F(StoreFileTest, FailedWriteIsLoggedAndTheStoreGoesOn) {
+TEST_F(StoreFileTest, FailedWriteIsKeptInMemoryAndWrittenWhenTheDiskHasRoom) {
   auto store = KeyValueStore::Open(file_);
   store->SetString("savedname", "ann");
+  const std::string big(1024 * 1024, 'x');
   LogCapture capture;
   {
     FileSizeLimit full(256 * 1024);
-    store->SetString("savedname", std::string(1024 * 1024, 'x'));
+    store->SetString("savedname", big);
+    store->SetInt("mu", 3);
+    EXPECT_TRUE(store->unwritten());
   }
   auto errors = Errors(capture);
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_NE(errors[0].find("\"savedname\""), std::string::npos) << errors[0];
-  EXPECT_EQ(store->GetString("savedname"), "ann");
+  EXPECT_EQ(store->GetString("savedname"), big);
   store->SetInt("mu", 2);
+  EXPECT_FALSE(store->unwritten());
   store.reset();
-  EXPECT_EQ(KeyValueStore::Open(file_)->GetInt("mu"), 2);
+  auto again = KeyValueStore::Open(file_);
+  EXPECT_EQ(again->GetInt("mu"), 2);
+  EXPECT_EQ(again->GetString("savedname"), big);
 }
 
 class DataDirTest : public ::testing::Test {

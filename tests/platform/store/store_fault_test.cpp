@@ -1,0 +1,152 @@
+// The store on a disk that fails: full, failing to read or write, closed to writing, or
+// refusing to open a file. Whatever fails, and wherever, no value the game stored is lost: the
+// run reads every one of them, and once the disk takes writes again the file holds them all.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <optional>
+#include <string>
+
+#include "platform/core/log.h"
+#include "platform/store/key_value_store.h"
+#include "support/fault_vfs.h"
+#include "support/temp_dir.h"
+
+namespace pourly {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::FaultVfs;
+using testing::VfsCall;
+using testing::VfsFault;
+
+using Values = std::map<std::string, std::string>;
+
+// Progress as the game keeps it: numbers, stars and a name (texts, to compare in one map).
+const Values kBefore = {{"mu", "4"}, {"Star1", "3"}, {"Star2", "1"}, {"savedname", "Ann"}};
+
+void Write(KeyValueStore& store, Values& model, const std::string& key, const std::string& value) {
+  store.SetString(key, value);
+  model[key] = value;
+}
+
+// The changes of a run: one replaced, one new, one deleted.
+void PlayOn(KeyValueStore& store, Values& model) {
+  Write(store, model, "mu", "5");
+  Write(store, model, "Star4", "2");
+  store.DeleteKey("Star1");
+  model.erase("Star1");
+}
+
+Values Read(const KeyValueStore& store) {
+  Values seen;
+  for (const char* key : {"mu", "Star1", "Star2", "Star3", "Star4", "savedname", "after"})
+    if (store.HasKey(key)) seen[key] = store.GetString(key);
+  return seen;
+}
+
+size_t ErrorLines(const LogCapture& capture) {
+  size_t n = 0;
+  for (const auto& line : capture.lines()) n += line.level == LogLevel::Error;
+  return n;
+}
+
+bool AnyCopySetAside(const fs::path& dir) {
+  for (const auto& entry : fs::directory_iterator(dir))
+    if (entry.path().filename().string().find(".corrupt") != std::string::npos) return true;
+  return false;
+}
+
+enum class When { AtOpen, DuringRun };
+
+struct Case {
+  const char* name;
+  When when;
+  std::optional<VfsFault> fault;
+  bool readOnlyFolder = false;
+  // The file can still be read while the fault lasts (a file that never opens cannot).
+  bool readable = true;
+};
+
+const Case kCases[] = {
+    {"full disk while playing", When::DuringRun, VfsFault{VfsCall::Write, SQLITE_FULL}},
+    {"full disk from the second page of a change", When::DuringRun,
+     VfsFault{VfsCall::Write, SQLITE_FULL, 1}},
+    {"write error while playing", When::DuringRun, VfsFault{VfsCall::Write, SQLITE_IOERR_WRITE}},
+    {"one write error, then the disk recovers", When::DuringRun,
+     VfsFault{VfsCall::Write, SQLITE_IOERR_WRITE, 0, 1}},
+    {"full disk for the shared-memory index at start", When::AtOpen,
+     VfsFault{VfsCall::ShmMap, SQLITE_FULL}},
+    {"read error at start", When::AtOpen, VfsFault{VfsCall::Read, SQLITE_IOERR_READ, 0, 1}},
+    {"file cannot be opened once at start", When::AtOpen,
+     VfsFault{VfsCall::Open, SQLITE_CANTOPEN, 0, 1}},
+    {"file never opens", When::AtOpen, VfsFault{VfsCall::Open, SQLITE_CANTOPEN}, false, false},
+    {"read-only folder at start", When::AtOpen, std::nullopt, true},
+};
+
+TEST(StoreFaultTest, NoStoredValueIsLost) {
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const fs::path file = dir.path() / "pourly.db";
+    Values model = kBefore;
+    {
+      auto store = KeyValueStore::Open(file);
+      for (const auto& [key, value] : kBefore) store->SetString(key, value);
+    }
+    Log::SetEcho(false);
+    LogCapture capture;
+    {
+      FaultVfs vfs;
+      std::unique_ptr<KeyValueStore> store;
+      if (c.when == When::DuringRun) store = KeyValueStore::Open(file);
+      if (c.fault) vfs.Fail(*c.fault);
+      vfs.SetReadOnly(c.readOnlyFolder);
+      if (c.when == When::AtOpen) store = KeyValueStore::Open(file);
+      if (c.readable) {
+        EXPECT_EQ(Read(*store), kBefore) << "what the file holds is read";
+      }
+      PlayOn(*store, model);
+      if (c.readable) {
+        EXPECT_EQ(Read(*store), model) << "the run sees its own changes";
+      }
+
+      EXPECT_GT(vfs.failed(), 0) << "the fault was met";
+      vfs.Clear();
+      Write(*store, model, "after", "1");
+      EXPECT_FALSE(store->unwritten()) << "kept changes go out with the next write";
+      EXPECT_EQ(Read(*store), model);
+    }
+    Log::SetEcho(true);
+    EXPECT_EQ(ErrorLines(capture), 1u) << "said once";
+    EXPECT_FALSE(AnyCopySetAside(dir.path())) << "a sound file stays where it is";
+    EXPECT_EQ(Read(*KeyValueStore::Open(file)), model) << "the file holds every value";
+  }
+}
+
+TEST(StoreFaultTest, ChangesKeptUntilTheEndOfTheRunAreWrittenOnClose) {
+  TempDir dir;
+  const fs::path file = dir.path() / "pourly.db";
+  Values model;
+  Log::SetEcho(false);
+  LogCapture capture;
+  {
+    FaultVfs vfs;
+    auto store = KeyValueStore::Open(file);
+    vfs.Fail(VfsFault{VfsCall::Write, SQLITE_FULL});
+    PlayOn(*store, model);
+    store->DeleteAll();
+    model.clear();
+    Write(*store, model, "savedname", "Bo");
+    EXPECT_TRUE(store->unwritten());
+    vfs.Clear();
+    store.reset();
+  }
+  Log::SetEcho(true);
+  ASSERT_EQ(ErrorLines(capture), 1u);
+  EXPECT_TRUE(capture.containsPart("cannot save \"mu\"")) << "names the first change kept";
+  EXPECT_EQ(Read(*KeyValueStore::Open(file)), model);
+}
+
+}  // namespace
+}  // namespace pourly
