@@ -23,6 +23,8 @@ function(check_folder pattern forbidden)
 endfunction()
 
 check_folder(platform "${engine_forbidden}")
+# base/ sits under every layer, the reference backend's too: the standard library only.
+check_folder(base "#include[ \t]*\"([^b]|b[^a]|ba[^s]|bas[^e]|base[^/])")
 check_folder(app "#include[ \t]*[\"<]kit/")
 foreach(folder ${game_folders})
   check_folder(${folder} "${game_forbidden}")

@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "base/percent_decoding.h"
+
 namespace pourly::server {
 namespace {
 
@@ -16,31 +18,6 @@ struct Span {
   std::size_t begin;
   std::size_t end;
 };
-
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-// libpq decodes parameter names too, so "pass%77ord" names the password.
-std::string PercentDecoded(std::string_view text) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 2 < text.size()) {
-      const int high = HexValue(text[i + 1]);
-      const int low = HexValue(text[i + 2]);
-      if (high >= 0 && low >= 0) {
-        out += static_cast<char>(high * 16 + low);
-        i += 2;
-        continue;
-      }
-    }
-    out += text[i];
-  }
-  return out;
-}
 
 std::vector<Span> PasswordSpans(std::string_view url) {
   std::vector<Span> spans;
