@@ -2,26 +2,31 @@
 // second with 8 and 256 keep-alive connections (p50, p99), alone and with 50
 // slow and 200 idle connections held open; then the three hostile-client
 // goals: a fresh client's top-scores request among those, RSS under header
-// floods, and a flood of uploads from one address against the upload limit.
+// floods, a flood of uploads from one address against the upload limit, and a
+// fresh client's top scores while 4,500 idle and 1,000 slow connections from
+// many loopback addresses are held (the crowd; `--only crowd` runs it alone).
 //
-//   build/bench/http_load [--db VALUE] [--seconds S] [--server PATH]
+//   build/bench/http_load [--db VALUE] [--seconds S] [--server PATH] [--only crowd]
 //
 // --db is passed on to pourly-server as it is (default: a SQLite file in a
 // folder of its own, removed at the end). The throughput runs turn the upload
 // limit off, so that they measure the store; the flood runs with the defaults.
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <httplib.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
 #include <sqlite3.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -115,6 +120,34 @@ int Connect(int port) {
   return -1;
 }
 
+// A connection from the loopback address 127.0.<net>.<host> (0.0: the usual one), given up
+// when it is not made within 100 ms: a server that stops accepting must not stall the crowd.
+int ConnectFrom(int port, int net, int host) {
+  if (net == 0 && host == 0) return Connect(port);
+  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+  if (fd < 0) return -1;
+  sockaddr_in source{};
+  source.sin_family = AF_INET;
+  source.sin_addr.s_addr =
+      htonl((127u << 24) | (static_cast<unsigned>(net) << 8) | static_cast<unsigned>(host));
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<uint16_t>(port));
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  pollfd ready{fd, POLLOUT, 0};
+  int error = 0;
+  socklen_t size = sizeof error;
+  if (bind(fd, reinterpret_cast<const sockaddr*>(&source), sizeof source) == 0 &&
+      (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 ||
+       (errno == EINPROGRESS && poll(&ready, 1, 100) == 1 &&
+        getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == 0))) {
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+  }
+  close(fd);
+  return -1;
+}
+
 bool SendAll(int fd, const std::string& data) {
   std::size_t sent = 0;
   while (sent < data.size()) {
@@ -132,36 +165,59 @@ bool PeerClosed(int fd) {
   return recv(fd, buffer, sizeof buffer, MSG_DONTWAIT) <= 0;
 }
 
-// 50 clients sending a header line every 2 s and 200 sending nothing, each
-// reconnecting when the server closes it, so that as many stay open.
+// Who holds connections open: `slow` clients sending a header line every 2 s
+// and `idle` ones sending nothing, each reconnecting when the server closes
+// it, so that as many stay open. Each kind comes from its own loopback
+// addresses, that many of them (0: all from 127.0.0.1).
+struct Crowd {
+  int idle = kIdleClients;
+  int slow = kSlowClients;
+  int idleAddresses = 0;
+  int slowAddresses = 0;
+};
+
 class Attackers {
  public:
-  explicit Attackers(int port) : port_(port), thread_([this] { Run(); }) {}
+  Attackers(int port, Crowd crowd) : port_(port), crowd_(crowd), thread_([this] { Run(); }) {}
   ~Attackers() {
     stop_ = true;
     thread_.join();
   }
   int reconnects() const { return reconnects_; }
+  int open() const { return open_; }
 
  private:
+  // The i-th client's address: 127.0.1.n for idle ones, 127.0.2.n for slow ones.
+  int Reconnect(int fd, int i, int addresses, int net) {
+    if (fd >= 0) close(fd), ++reconnects_;
+    return addresses == 0 ? Connect(port_) : ConnectFrom(port_, net, 1 + i % addresses);
+  }
+
   void Run() {
-    std::vector<int> slow(kSlowClients, -1);
-    std::vector<int> idle(kIdleClients, -1);
+    std::vector<int> slow(static_cast<std::size_t>(crowd_.slow), -1);
+    std::vector<int> idle(static_cast<std::size_t>(crowd_.idle), -1);
     auto lastLine = Clock::now() - 2s;
     while (!stop_) {
-      for (int& fd : idle) {
-        if (fd >= 0 && !PeerClosed(fd)) continue;
-        if (fd >= 0) close(fd), ++reconnects_;
-        fd = Connect(port_);
+      int open = 0;
+      for (std::size_t i = 0; i < idle.size(); ++i) {
+        int& fd = idle[i];
+        if (fd < 0 || PeerClosed(fd))
+          fd = Reconnect(fd, static_cast<int>(i), crowd_.idleAddresses, 1);
+        open += fd >= 0;
       }
       const bool lineDue = Clock::now() - lastLine >= 2s;
       if (lineDue) lastLine = Clock::now();
-      for (int& fd : slow) {
-        if (fd >= 0 && !PeerClosed(fd) && (!lineDue || SendAll(fd, "X-Slow: 1\r\n"))) continue;
-        if (fd >= 0) close(fd), ++reconnects_;
-        fd = Connect(port_);
+      for (std::size_t i = 0; i < slow.size(); ++i) {
+        int& fd = slow[i];
+        if (fd >= 0 && !PeerClosed(fd) && (!lineDue || SendAll(fd, "X-Slow: 1\r\n"))) {
+          ++open;
+          continue;
+        }
+        fd = Reconnect(fd, static_cast<int>(i), crowd_.slowAddresses, 2);
         if (fd >= 0) SendAll(fd, "GET /video_games/topscore/29 HTTP/1.1\r\nHost: x\r\n");
+        open += fd >= 0;
       }
+      open_ = open;
       std::this_thread::sleep_for(50ms);
     }
     for (int fd : slow) close(fd);
@@ -169,8 +225,10 @@ class Attackers {
   }
 
   const int port_;
+  const Crowd crowd_;
   std::atomic<bool> stop_{false};
   std::atomic<int> reconnects_{0};
+  std::atomic<int> open_{0};
   std::thread thread_;
 };
 
@@ -237,24 +295,36 @@ Figures Throughput(int port, int connections, bool uploads, double seconds) {
   return Summarise(std::move(all), took, errors);
 }
 
-// A player's request: a fresh connection each time, one after the other.
+// A player's request: a fresh connection each time, one after the other (for a minute at most;
+// a request that takes over 5 s counts as failed). The percentiles take failed requests in at
+// the time they took.
 Figures FreshTopScores(int port, int count) {
   std::vector<double> ms;
+  std::vector<double> all;
   int errors = 0;
   const auto start = Clock::now();
-  for (int i = 0; i < count; ++i) {
+  for (int i = 0; i < count && Clock::now() - start < 60s; ++i) {
     httplib::Client client("127.0.0.1", port);
     client.set_tcp_nodelay(true);
+    client.set_connection_timeout(5, 0);
+    client.set_read_timeout(5, 0);
     const auto t0 = Clock::now();
     auto res = client.Get("/video_games/topscore/29");
+    const double took = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+    all.push_back(took);
     if (res && res->status == 200) {
-      ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+      ms.push_back(took);
     } else {
       ++errors;
     }
   }
-  return Summarise(std::move(ms), std::chrono::duration<double>(Clock::now() - start).count(),
-                   errors);
+  Figures f =
+      Summarise(std::move(ms), std::chrono::duration<double>(Clock::now() - start).count(), errors);
+  // A player who got no answer waited too: the percentiles count every request.
+  const Figures everyone = Summarise(std::move(all), 1, 0);
+  f.p50 = everyone.p50;
+  f.p99 = everyone.p99;
+  return f;
 }
 
 void Print(const char* what, const Figures& f) {
@@ -305,6 +375,37 @@ void HeaderFlood(Server& server) {
       "  server RSS %ld KiB before, %ld KiB at most, %ld KiB after: %+.1f MB at most"
       " (goal: within 20 MB)\n",
       before, peak.load(), after, static_cast<double>(peak.load() - before) / 1024.0);
+}
+
+// The crowd a server must hold without shutting players out: 4,500 idle connections from 75
+// addresses (60 each) and 1,000 slow ones from 16 (63 each, within the default per-address
+// limit), all reconnecting, against a server with its default limits.
+void ConnectionCrowd(const std::string& program, const std::string& db,
+                     std::vector<std::string> flags) {
+  std::string shown;
+  for (const auto& flag : flags) shown += " " + flag;
+  flags.insert(flags.begin(), {"--db", db});
+  Server server(program, flags);
+  const long start = server.RssKiB();
+  const Crowd crowd{4500, 1000, 75, 16};
+  Attackers attackers(server.port(), crowd);
+  const auto giveUp = Clock::now() + 20s;
+  while (attackers.open() < crowd.idle + crowd.slow && Clock::now() < giveUp) {
+    std::this_thread::sleep_for(100ms);
+  }
+  std::this_thread::sleep_for(1s);
+  const long held = server.RssKiB();
+  std::printf("with %d idle connections from %d addresses and %d slow from %d held open%s%s:\n",
+              crowd.idle, crowd.idleAddresses, crowd.slow, crowd.slowAddresses,
+              shown.empty() ? "" : ", server flags", shown.c_str());
+  const int reconnectsBefore = attackers.reconnects();
+  Print("  a fresh client's top scores, one at a time", FreshTopScores(server.port(), 1000));
+  std::printf(
+      "  (goal: p99 under 50 ms; %d of the crowd's connections open, %d reconnects while"
+      " measured)\n",
+      attackers.open(), attackers.reconnects() - reconnectsBefore);
+  std::printf("  server RSS %ld KiB at start, %ld KiB with the crowd held, %ld KiB after\n", start,
+              held, server.RssKiB());
 }
 
 long CountRows(const std::string& dbFile, const char* sql) {
@@ -370,16 +471,20 @@ int main(int argc, char** argv) {
   std::string db;
   double seconds = 3;
   std::string program = POURLY_SERVER_PROGRAM;
+  bool crowdOnly = false;
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string flag = argv[i];
-    if (flag == "--db") {
+    if (flag == "--only" && std::string(argv[i + 1]) == "crowd") {
+      crowdOnly = true;
+    } else if (flag == "--db") {
       db = argv[i + 1];
     } else if (flag == "--seconds") {
       seconds = std::clamp(std::atof(argv[i + 1]), 0.5, 30.0);
     } else if (flag == "--server") {
       program = argv[i + 1];
     } else {
-      std::fprintf(stderr, "usage: http_load [--db VALUE] [--seconds S] [--server PATH]\n");
+      std::fprintf(stderr,
+                   "usage: http_load [--db VALUE] [--seconds S] [--server PATH] [--only crowd]\n");
       return 2;
     }
   }
@@ -389,8 +494,24 @@ int main(int argc, char** argv) {
   const bool ownDb = db.empty();
   if (ownDb) db = (dir / "load.db").string();
   signal(SIGPIPE, SIG_IGN);
+  // The crowd holds thousands of sockets.
+  if (rlimit files{}; getrlimit(RLIMIT_NOFILE, &files) == 0) {
+    files.rlim_cur = files.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &files);
+  }
 
   std::printf("pourly-server %s, --db %s, %.1f s a run\n", program.c_str(), db.c_str(), seconds);
+  // The crowd against the default total, then against a total it overflows.
+  const auto crowds = [&] {
+    ConnectionCrowd(program, db, {});
+    ConnectionCrowd(program, db, {"--max-connections", "4000"});
+  };
+  if (crowdOnly) {
+    crowds();
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
+    return 0;
+  }
   {
     // The limits that would refuse a load generator on one address are off here.
     Server server(program,
@@ -398,7 +519,7 @@ int main(int argc, char** argv) {
     for (const bool attacked : {false, true}) {
       std::unique_ptr<Attackers> attackers;
       if (attacked) {
-        attackers = std::make_unique<Attackers>(server.port());
+        attackers = std::make_unique<Attackers>(server.port(), Crowd{});
         std::this_thread::sleep_for(1s);  // all of them connected
         std::printf("with %d slow and %d idle connections held open:\n", kSlowClients,
                     kIdleClients);
@@ -417,6 +538,7 @@ int main(int argc, char** argv) {
     }
     HeaderFlood(server);
   }
+  crowds();
   const std::string floodDb = ownDb ? (dir / "flood.db").string() : db;
   UploadFlood(program, floodDb, ownDb);
   std::error_code ignored;

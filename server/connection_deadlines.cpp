@@ -6,15 +6,20 @@
 
 namespace pourly::server {
 
+using Clock = std::chrono::steady_clock;
+
 struct ConnectionDeadlines::Entry {
   int fd;
-  std::chrono::steady_clock::time_point deadline;
-  bool paused = false;
+  Clock::time_point waitingSince;
+  std::list<Entry*>::iterator place;  // in waiting_, when `inWaiting`
+  bool inWaiting = false;
   bool shut = false;
 };
 
-ConnectionDeadlines::ConnectionDeadlines(std::chrono::milliseconds limit)
-    : limit_(limit), watcher_([this] { Watch(); }) {}
+ConnectionDeadlines::ConnectionDeadlines(Settings settings)
+    : settings_(settings),
+      crowdedAt_(std::max(1, settings.total * 3 / 4)),
+      watcher_([this] { Watch(); }) {}
 
 ConnectionDeadlines::~ConnectionDeadlines() {
   {
@@ -25,45 +30,91 @@ ConnectionDeadlines::~ConnectionDeadlines() {
   watcher_.join();
 }
 
+int ConnectionDeadlines::Live() const {
+  return static_cast<int>(entries_.size()) - shut_;
+}
+
+bool ConnectionDeadlines::Crowded() const {
+  return Live() > crowdedAt_;
+}
+
+int ConnectionDeadlines::open() const {
+  std::lock_guard lock(mutex_);
+  return Live();
+}
+
+void ConnectionDeadlines::Shut(Entry* entry) {
+  ::shutdown(entry->fd, SHUT_RDWR);
+  entry->shut = true;
+  ++shut_;
+  if (entry->inWaiting) waiting_.erase(entry->place);
+  entry->inWaiting = false;
+}
+
+bool ConnectionDeadlines::Admit() {
+  std::lock_guard lock(mutex_);
+  if (Live() < settings_.total) return true;
+  if (waiting_.empty()) return false;
+  Entry* oldest = waiting_.front();
+  if (Clock::now() - oldest->waitingSince < settings_.leastWait) return false;
+  Shut(oldest);
+  return true;
+}
+
 ConnectionDeadlines::Entry* ConnectionDeadlines::Opened(int fd) {
-  auto entry = std::make_unique<Entry>(Entry{fd, std::chrono::steady_clock::now() + limit_});
+  auto entry = std::make_unique<Entry>(Entry{fd, Clock::now()});
   Entry* raw = entry.get();
   std::lock_guard lock(mutex_);
   entries_.emplace(raw, std::move(entry));
+  raw->place = waiting_.insert(waiting_.end(), raw);
+  raw->inWaiting = true;
   return raw;
 }
 
 void ConnectionDeadlines::Closed(Entry* entry) {
   std::lock_guard lock(mutex_);
-  entries_.erase(entry);
+  const auto it = entries_.find(entry);
+  if (it == entries_.end()) return;
+  if (entry->inWaiting) waiting_.erase(entry->place);
+  if (entry->shut) --shut_;
+  entries_.erase(it);
 }
 
 // Looked up rather than trusted: a connection that is already closed is left alone.
 void ConnectionDeadlines::Pause(Entry* entry) {
   std::lock_guard lock(mutex_);
-  if (entries_.contains(entry)) entry->paused = true;
+  if (!entries_.contains(entry) || !entry->inWaiting) return;
+  waiting_.erase(entry->place);
+  entry->inWaiting = false;
 }
 
 void ConnectionDeadlines::Restart(Entry* entry) {
   std::lock_guard lock(mutex_);
-  if (!entries_.contains(entry)) return;
-  entry->paused = false;
-  entry->deadline = std::chrono::steady_clock::now() + limit_;
+  if (!entries_.contains(entry) || entry->shut) return;
+  if (entry->inWaiting) waiting_.erase(entry->place);
+  entry->waitingSince = Clock::now();
+  entry->place = waiting_.insert(waiting_.end(), entry);
+  entry->inWaiting = true;
 }
 
 void ConnectionDeadlines::Watch() {
-  // A tenth of the limit keeps the overshoot small without waking often.
+  // A tenth of the limit keeps the overshoot small without waking often; a
+  // crowded server looks more often, since every place counts then.
   const auto tick = std::clamp<std::chrono::milliseconds>(
-      limit_ / 10, std::chrono::milliseconds(10), std::chrono::milliseconds(250));
+      settings_.limit / 10, std::chrono::milliseconds(10), std::chrono::milliseconds(250));
+  const auto crowdedTick = std::min(tick, std::chrono::milliseconds(20));
   std::unique_lock lock(mutex_);
-  while (!wake_.wait_for(lock, tick, [this] { return stop_; })) {
-    const auto now = std::chrono::steady_clock::now();
-    for (auto& [key, entry] : entries_) {
-      if (entry->paused || entry->shut || entry->deadline > now) continue;
+  while (!wake_.wait_for(lock, Crowded() ? crowdedTick : tick, [this] { return stop_; })) {
+    const auto now = Clock::now();
+    // Waiting longest first, so the first one that may stay ends the pass.
+    while (!waiting_.empty()) {
+      Entry* entry = waiting_.front();
+      const auto waited = now - entry->waitingSince;
+      const bool late = waited >= settings_.limit;
+      if (!late && !(Crowded() && waited >= settings_.crowdedLimit)) break;
       // The server's own thread sees the socket end and closes the connection;
       // closing it here would race with that thread.
-      ::shutdown(entry->fd, SHUT_RDWR);
-      entry->shut = true;
+      Shut(entry);
     }
   }
 }

@@ -4,6 +4,7 @@
 #include <microhttpd.h>
 #include <netdb.h>
 #include <netinet/in.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -24,6 +25,19 @@ namespace {
 std::size_t ConnectionMemory(const HttpLimits& limits) {
   return std::max<std::size_t>(32 * 1024,
                                2 * static_cast<std::size_t>(limits.maxHeaderBytes) + 16 * 1024);
+}
+
+// Files the process keeps beside its connections: the store, the served
+// files, the listening socket, the threads' own descriptors.
+constexpr int kReservedFiles = 64;
+
+// The connections the process can hold: the limit asked for, within what the
+// open-file limit leaves.
+int ConnectionTotal(int asked) {
+  rlimit files{};
+  if (getrlimit(RLIMIT_NOFILE, &files) != 0 || files.rlim_cur == RLIM_INFINITY) return asked;
+  const auto room = static_cast<long long>(files.rlim_cur) - kReservedFiles;
+  return static_cast<int>(std::clamp<long long>(room, 1, asked));
 }
 
 struct HeaderTally {
@@ -79,6 +93,10 @@ struct HttpDaemon::RequestState {
 
 struct HttpDaemon::Callbacks {
   static MHD_Result Result(bool ok) { return ok ? MHD_YES : MHD_NO; }
+
+  static MHD_Result OnAccept(void* cls, const sockaddr*, socklen_t) {
+    return Result(static_cast<HttpDaemon*>(cls)->deadlines_->Admit());
+  }
 
   static void OnConnection(void* cls, MHD_Connection* connection, void** socketContext,
                            MHD_ConnectionNotificationCode code) {
@@ -201,24 +219,30 @@ int HttpDaemon::Start() {
   freeaddrinfo(found);
 
   const HttpLimits& limits = options_.limits;
-  deadlines_ = std::make_unique<ConnectionDeadlines>(
-      std::chrono::seconds(std::max(1, limits.requestTimeoutSeconds)));
+  ConnectionDeadlines::Settings deadlines;
+  deadlines.limit = std::chrono::seconds(std::max(1, limits.requestTimeoutSeconds));
+  deadlines.total = ConnectionTotal(limits.maxConnections);
+  deadlines_ = std::make_unique<ConnectionDeadlines>(deadlines);
+  // The total is the deadlines' to keep, over every thread; the library's own
+  // limit is split among its threads, so it gets room for any thread to take
+  // them all, and only stops a runaway.
+  const unsigned threads = static_cast<unsigned>(std::max(1, options_.threads));
+  const unsigned libraryLimit = static_cast<unsigned>(deadlines.total) * threads;
   unsigned flags = MHD_USE_EPOLL_INTERNAL_THREAD | MHD_USE_ITC;
   if (ipv6) flags |= MHD_USE_IPv6;
   stopping_ = false;
   daemon_ = MHD_start_daemon(
-      flags, 0, nullptr, nullptr, &Callbacks::OnRequest, this, MHD_OPTION_SOCK_ADDR,
+      flags, 0, &Callbacks::OnAccept, this, &Callbacks::OnRequest, this, MHD_OPTION_SOCK_ADDR,
       reinterpret_cast<sockaddr*>(&address), MHD_OPTION_LISTEN_BACKLOG_SIZE,
       static_cast<unsigned>(limits.listenBacklog),
       // Inactivity while an answer is being written; the request's own clock is the deadlines'.
       MHD_OPTION_CONNECTION_TIMEOUT,
       static_cast<unsigned>(std::max(1, limits.requestTimeoutSeconds)),
       MHD_OPTION_CONNECTION_MEMORY_LIMIT, ConnectionMemory(limits), MHD_OPTION_CONNECTION_LIMIT,
-      static_cast<unsigned>(limits.maxConnections), MHD_OPTION_PER_IP_CONNECTION_LIMIT,
-      static_cast<unsigned>(limits.connectionsPerAddress), MHD_OPTION_THREAD_POOL_SIZE,
-      static_cast<unsigned>(std::max(1, options_.threads)), MHD_OPTION_NOTIFY_CONNECTION,
-      &Callbacks::OnConnection, this, MHD_OPTION_NOTIFY_COMPLETED, &Callbacks::OnCompleted, this,
-      MHD_OPTION_END);
+      libraryLimit, MHD_OPTION_PER_IP_CONNECTION_LIMIT,
+      static_cast<unsigned>(limits.connectionsPerAddress), MHD_OPTION_THREAD_POOL_SIZE, threads,
+      MHD_OPTION_NOTIFY_CONNECTION, &Callbacks::OnConnection, this, MHD_OPTION_NOTIFY_COMPLETED,
+      &Callbacks::OnCompleted, this, MHD_OPTION_END);
   if (!daemon_) {
     deadlines_.reset();
     throw std::runtime_error("cannot listen on " + where);

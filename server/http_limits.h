@@ -19,8 +19,11 @@ struct HttpLimits {
   int connectionsPerAddress = 64;
   // Connections the kernel may queue before the server accepts them.
   int listenBacklog = 511;
-  // Open connections in all.
-  int maxConnections = 4000;
+  // Open connections in all, within what the open-file limit leaves. An idle
+  // connection costs a few kilobytes and no thread, so the total is sized as
+  // an event-driven server's is; near it, connections that owe a request give
+  // way first (ConnectionDeadlines).
+  int maxConnections = 20000;
 };
 
 }  // namespace pourly::server

@@ -158,6 +158,29 @@ TEST_F(HostileClientTest, MebibytePathsAreAnsweredAndLoggedShort) {
   for (const auto& line : LogLines()) EXPECT_LT(line.size(), 400u);
 }
 
+TEST_F(HostileClientTest, AFreshClientGetsInWhileEveryPlaceIsHeldIdle) {
+  HttpLimits limits;
+  limits.maxConnections = 8;
+  limits.requestTimeoutSeconds = 60;  // so that only the making of room closes the held ones
+  Restart(limits);
+  std::vector<std::unique_ptr<RawConnection>> held;
+  for (int i = 0; i < limits.maxConnections; ++i) {
+    held.push_back(std::make_unique<RawConnection>(port_));
+  }
+  // Until the held ones have waited long enough to give way, a newcomer is refused.
+  bool answered = false;
+  const auto giveUp = std::chrono::steady_clock::now() + 10s;
+  while (!answered && std::chrono::steady_clock::now() < giveUp) {
+    RawConnection fresh(port_);
+    fresh.Send(kProbe);
+    answered = fresh.ReadUntil("\r\n\r\n", 1s).find(" 204 ") != std::string::npos;
+  }
+  EXPECT_TRUE(answered);
+  // The places were made by the ones that had waited longest.
+  EXPECT_TRUE(held.front()->ClosedWithin(5s));
+  EXPECT_FALSE(held.back()->ClosedWithin(0ms));
+}
+
 TEST_F(HostileClientTest, PipelinedRequestsAreAnsweredInOrder) {
   RawConnection raw(port_);
   raw.Send(

@@ -70,7 +70,7 @@ TEST(ServerFlagsTest, ConnectionLimits) {
   EXPECT_EQ(defaults.maxHeaderBytes, 8192);
   EXPECT_EQ(defaults.maxHeaders, 64);
   EXPECT_EQ(defaults.connectionsPerAddress, 64);
-  EXPECT_EQ(defaults.maxConnections, 4000);
+  EXPECT_EQ(defaults.maxConnections, 20000);
   EXPECT_GE(BackendServer::Options{}.limits.listenBacklog, 511);  // the embedded server's too
 
   struct Case {
