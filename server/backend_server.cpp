@@ -8,6 +8,7 @@
 #include "server/ad_routes.h"
 #include "server/ad_serving.h"
 #include "server/backend_store.h"
+#include "server/file_body.h"
 #include "server/http_daemon.h"
 #include "server/http_replies.h"
 #include "server/http_router.h"
@@ -89,18 +90,24 @@ void BackendServer::LogError(const HttpRequest& req, const std::string& what) co
   }
 }
 
-void BackendServer::Serve(HttpRequest& req, HttpAnswer& res) {
+void BackendServer::Serve(HttpRequest& req, HttpAnswer& res, FileBody& file) {
   if (res.status == -1) {
     try {
-      const bool routed = router_->Route(req, res);
+      bool routed = router_->Route(req, res);
+      if (!routed && webFiles_ && (req.method == "GET" || req.method == "HEAD")) {
+        res = HttpAnswer();
+        routed = webFiles_->Serve(req, res, file);
+      }
       if (res.status == -1) res.status = routed ? 200 : 404;
     } catch (const std::exception& e) {
       LogError(req, e.what());
       res = HttpAnswer();
+      file = FileBody();
       ReplyText(res, 500, "internal error");
     } catch (...) {
       LogError(req, "unknown error");
       res = HttpAnswer();
+      file = FileBody();
       ReplyText(res, 500, "internal error");
     }
   }
@@ -119,7 +126,7 @@ void BackendServer::Configure() {
   RegisterIdentityRoutes(*router_, *context_);
   RegisterAdRoutes(*router_, *context_);
   RegisterProbeRoute(*router_);
-  if (!options_.webDir.empty()) RegisterWebFiles(*router_, options_.webDir);
+  if (!options_.webDir.empty()) webFiles_ = std::make_unique<WebFiles>(options_.webDir);
 }
 
 int BackendServer::Start() {
@@ -141,7 +148,7 @@ int BackendServer::Start() {
   // Threads serve many connections each; more than a few only contend for the database.
   http.threads = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 2, 8);
   http_ = std::make_unique<HttpDaemon>(
-      http, [this](HttpRequest& req, HttpAnswer& res) { Serve(req, res); });
+      http, [this](HttpRequest& req, HttpAnswer& res, FileBody& file) { Serve(req, res, file); });
   try {
     port_ = http_->Start();
   } catch (...) {
@@ -161,6 +168,7 @@ void BackendServer::Stop() {
   http_->Stop();
   http_.reset();
   router_.reset();
+  webFiles_.reset();
   context_.reset();
   ads_.reset();
   uploadLimit_.reset();

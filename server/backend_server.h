@@ -17,8 +17,10 @@ namespace pourly::server {
 
 class AdServing;
 class BackendStore;
+class FileBody;
 class HttpDaemon;
 class Router;
+class WebFiles;
 class ScoreBoard;
 struct ServerContext;
 
@@ -71,7 +73,7 @@ class BackendServer {
  private:
   void Configure();
   // Every answer goes through here: routing, the error bodies, the log line.
-  void Serve(HttpRequest& req, HttpAnswer& res);
+  void Serve(HttpRequest& req, HttpAnswer& res, FileBody& file);
   void LogError(const HttpRequest& req, const std::string& what) const;
   // `note` ends the line when not empty (an ad's counts).
   void LogRequest(const std::string& method, const std::string& path, int status,
@@ -84,6 +86,7 @@ class BackendServer {
   std::unique_ptr<UploadRateLimit> uploadLimit_;
   std::unique_ptr<ServerContext> context_;
   std::unique_ptr<Router> router_;
+  std::unique_ptr<WebFiles> webFiles_;  // after every route: the rest of GET is the build's
   std::unique_ptr<HttpDaemon> http_;
   int port_ = 0;
 };

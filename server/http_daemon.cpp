@@ -15,6 +15,7 @@
 #include <stdexcept>
 
 #include "server/connection_deadlines.h"
+#include "server/file_body.h"
 
 namespace pourly::server {
 namespace {
@@ -180,14 +181,25 @@ bool HttpDaemon::Answer(MHD_Connection* connection, RequestState& state, int sta
   state.answered = true;
   HttpAnswer res;
   res.status = status;
+  FileBody file;
   try {
-    serve_(state.req, res);
+    serve_(state.req, res, file);
   } catch (...) {
     res = HttpAnswer();
     res.status = 500;
+    file = FileBody();
   }
-  MHD_Response* response = MHD_create_response_from_buffer(
-      res.body.size(), const_cast<char*>(res.body.data()), MHD_RESPMEM_MUST_COPY);
+  MHD_Response* response = nullptr;
+  if (!file.empty()) {
+    // The library owns the descriptor from here and sends from it (sendfile where it can).
+    const std::uint64_t length = file.length(), offset = file.offset();
+    const int fd = file.Release();
+    response = MHD_create_response_from_fd_at_offset64(length, fd, offset);
+    if (!response) close(fd);
+  } else {
+    response = MHD_create_response_from_buffer(res.body.size(), const_cast<char*>(res.body.data()),
+                                               MHD_RESPMEM_MUST_COPY);
+  }
   if (!response) return false;
   for (const auto& [name, value] : res.headers) {
     MHD_add_response_header(response, name.c_str(), value.c_str());
@@ -237,7 +249,7 @@ int HttpDaemon::Start() {
       static_cast<unsigned>(limits.listenBacklog),
       // Inactivity while an answer is being written; the request's own clock is the deadlines'.
       MHD_OPTION_CONNECTION_TIMEOUT,
-      static_cast<unsigned>(std::max(1, limits.requestTimeoutSeconds)),
+      static_cast<unsigned>(std::max({1, limits.requestTimeoutSeconds, limits.answerStallSeconds})),
       MHD_OPTION_CONNECTION_MEMORY_LIMIT, ConnectionMemory(limits), MHD_OPTION_CONNECTION_LIMIT,
       libraryLimit, MHD_OPTION_PER_IP_CONNECTION_LIMIT,
       static_cast<unsigned>(limits.connectionsPerAddress), MHD_OPTION_THREAD_POOL_SIZE, threads,

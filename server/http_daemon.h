@@ -2,7 +2,7 @@
 // The HTTP transport of the backend, on GNU libmicrohttpd: a few event-driven
 // threads serve every connection, so idle and slow clients hold no thread.
 // Requests arrive read in full as HttpRequest values; one callback answers
-// them. Limits are HttpLimits'.
+// them, with a body in memory or from a file. Limits are HttpLimits'.
 #include <atomic>
 #include <condition_variable>
 #include <functional>
@@ -20,13 +20,15 @@ struct MHD_Daemon;
 namespace pourly::server {
 
 class ConnectionDeadlines;
+class FileBody;
 
 class HttpDaemon {
  public:
   // Answers one request. A request the daemon refuses itself (headers over
   // the limits: 431, a body over `maxBody`: 413) comes with that status set
-  // and an empty body, for the callback to finish and log.
-  using Serve = std::function<void(HttpRequest&, HttpAnswer&)>;
+  // and an empty body, for the callback to finish and log. A body the callback
+  // puts in the FileBody goes out from the file, in place of the answer's.
+  using Serve = std::function<void(HttpRequest&, HttpAnswer&, FileBody&)>;
 
   struct Options {
     std::string host = "127.0.0.1";

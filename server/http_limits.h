@@ -10,6 +10,10 @@ struct HttpLimits {
   // counted from when it opened or its previous answer went out; idle and
   // trickling connections are closed after it.
   int requestTimeoutSeconds = 10;
+  // Seconds an answer may go without the client taking a byte of it. Only a
+  // reader that stopped reading is closed: a phone on a slow or briefly lost
+  // network still gets the rest of a large file.
+  int answerStallSeconds = 120;
   // The request headers' total size (names, values and line ends) and count;
   // beyond either the answer is 431.
   int maxHeaderBytes = 8192;

@@ -55,7 +55,11 @@ bool RawConnection::ReadSome(std::chrono::milliseconds wait) {
 const std::string& RawConnection::ReadUntil(std::string_view until,
                                             std::chrono::milliseconds wait) {
   const auto end = std::chrono::steady_clock::now() + wait;
-  while (received_.find(until) == std::string::npos) {
+  // Only the newly received bytes (and a marker's width before them) are searched, so reading
+  // a large answer stays linear.
+  std::size_t from = 0;
+  while (received_.find(until, from) == std::string::npos) {
+    from = received_.size() >= until.size() ? received_.size() - until.size() + 1 : 0;
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
         end - std::chrono::steady_clock::now());
     if (left.count() <= 0 || !ReadSome(left)) break;
