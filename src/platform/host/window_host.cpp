@@ -27,6 +27,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr double kFrameSeconds = 1.0 / 60.0;
 constexpr double kLongestFrame = 0.1;  // after a stall the game slows down instead of jumping
+// The least a control takes presses in, in window units: a fingertip on a phone's page.
+constexpr float kTouchTarget = 44;
 
 double MsSince(Clock::time_point t) {
   return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
@@ -190,6 +192,9 @@ class WindowRun {
       drawer_->sprites().Clear();  // rasterised again at the new size, once
     }
     if (controls.focused) session_->engine().SendApplicationPause(!*controls.focused);
+    // A fingertip's width in window units (CSS pixels on a page), on the game's screen.
+    session_->engine().system<UiSystem>().SetMinimumTarget(kTouchTarget * display_->PixelRatio() /
+                                                           std::max(view_.scale(), 1e-3f));
     FollowTextField();
   }
 
@@ -235,6 +240,7 @@ class WindowRun {
   }
 
   Engine& engine() { return session_->engine(); }
+  Vec2 ScreenToOutput(Vec2 screen) const { return view_.ToOutput(screen); }
   bool keepOpen_ = false;  // a page has no window to close: back on the launch scene stays
 
  private:
@@ -295,6 +301,9 @@ void WindowHostRun::KeepOpen() {
 }
 Engine& WindowHostRun::engine() {
   return run_->engine();
+}
+Vec2 WindowHostRun::ScreenToOutput(Vec2 screen) const {
+  return run_->ScreenToOutput(screen);
 }
 
 }  // namespace pourly

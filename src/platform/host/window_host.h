@@ -7,6 +7,7 @@
 #include <memory>
 #include <ostream>
 
+#include "platform/core/math.h"
 #include "platform/host/game_hooks.h"
 #include "platform/host/host_options.h"
 #include "platform/host/window_display.h"  // NoDisplayError
@@ -39,6 +40,8 @@ class WindowHostRun {
   void KeepOpen();
   // Valid between Begin and Finish.
   Engine& engine();
+  // A point of the game's screen in the window's output pixels (a page's canvas pixels).
+  Vec2 ScreenToOutput(Vec2 screen) const;
 
  private:
   struct Impl;

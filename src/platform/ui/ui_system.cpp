@@ -1,6 +1,7 @@
 #include "platform/ui/ui_system.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
@@ -78,12 +79,45 @@ std::vector<UiElement*> UiSystem::DrawOrder() {
   return out;
 }
 
+namespace {
+
+// How far a point lies outside a rectangle (0 inside).
+float Outside(const UiRect& r, Vec2 p) {
+  const float dx = std::max({r.min.x - p.x, 0.0f, p.x - r.max.x});
+  const float dy = std::max({r.min.y - p.y, 0.0f, p.y - r.max.y});
+  return std::sqrt(dx * dx + dy * dy);
+}
+
+UiRect Grown(const UiRect& r, float minimum) {
+  const Vec2 size = r.size();
+  return UiRect::Centred(r.centre(), {std::max(size.x, minimum), std::max(size.y, minimum)});
+}
+
+}  // namespace
+
 UiElement* UiSystem::HitTest(Vec2 screen) {
   UiScreenMap map = UiScreenMap::Current();
   std::vector<UiElement*> order = DrawOrder();
-  for (auto it = order.rbegin(); it != order.rend(); ++it)
-    if ((*it)->raycastTarget() && (*it)->screenRect(map).Contains(screen)) return *it;
-  return nullptr;
+  auto front = order.rbegin();
+  while (front != order.rend() &&
+         !((*front)->raycastTarget() && (*front)->screenRect(map).Contains(screen)))
+    ++front;
+  UiElement* hit = front == order.rend() ? nullptr : *front;
+  const float minimum = Get().minimumTarget_;
+  if (minimum <= 0 || (hit && Control(hit) && Interactable(Control(hit)))) return hit;
+  // A finger is wider than a small control: a press just beside one, on nothing else that
+  // takes it, goes to the nearest control drawn in front of what was hit.
+  UiElement* nearest = nullptr;
+  float distance = 0;
+  for (auto it = order.rbegin(); it != front; ++it) {
+    UiElement* control = Control(*it);
+    if (!(*it)->raycastTarget() || !control || !Interactable(control)) continue;
+    const UiRect r = (*it)->screenRect(map);
+    if (!Grown(r, minimum).Contains(screen)) continue;
+    const float d = Outside(r, screen);
+    if (!nearest || d < distance) nearest = *it, distance = d;
+  }
+  return nearest ? nearest : hit;
 }
 
 void UiSystem::BeforeUpdate() {

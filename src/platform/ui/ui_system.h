@@ -39,8 +39,14 @@ class UiSystem : public Subsystem {
   // creation order), each canvas's tree depth-first in child order. Nested
   // canvases are drawn on their own sortOrder.
   static std::vector<UiElement*> DrawOrder();
-  // The front element with raycastTarget() under a screen point, or nullptr.
+  // The front element with raycastTarget() under a screen point, or nullptr. With a minimum
+  // target set, a point beside an interactable control, within the control's rectangle grown
+  // to that size and on nothing else in front, hits the nearest such control.
   static UiElement* HitTest(Vec2 screen);
+  // The least width and height, in screen pixels, that a control takes presses in (a
+  // fingertip's size on a touch screen, which only the host knows); 0: the drawn rectangle.
+  void SetMinimumTarget(float pixels) { minimumTarget_ = pixels; }
+  float minimumTarget() const { return minimumTarget_; }
 
   void BeforeUpdate() override;
   void AfterFrame() override;
@@ -60,6 +66,7 @@ class UiSystem : public Subsystem {
   Ref<GameObject> pressed_;  // what the current press landed on (a Button or Slider)
   bool pressOnUi_ = false;
   uint64_t clicks_ = 0;
+  float minimumTarget_ = 0;
 };
 
 }  // namespace pourly

@@ -128,6 +128,41 @@ TEST_F(PointerTest, TheFrontElementTakesThePress) {
   EXPECT_EQ(UiSystem::DrawOrder().back(), cover);
 }
 
+// With a fingertip's minimum, a tap just beside a small button is its; between two, the nearer
+// one's; on a panel in front, or past the minimum, nobody's; an exact hit always wins.
+TEST_F(PointerTest, AMinimumTargetTakesTapsBesideSmallButtons) {
+  Canvas* canvas = MakeCanvas();
+  testing::ClickCounter& counter = Counter();
+  AddButton(*canvas, "Left", {-100, 0}, {60, 60}, counter);
+  auto& right = *GameObject::Create("Right counter")->AddComponent<testing::ClickCounter>();
+  AddButton(*canvas, "Right", {0, 0}, {60, 60}, right);
+  Canvas* front = MakeCanvas(1, "Front");
+  Add<Image>(*front, "Panel", {-100, 300}, {400, 200});
+  AddButton(*canvas, "Covered", {-100, 300}, {60, 60}, counter);
+  struct Case {
+    const char* name;
+    Vec2 at;
+    int left, right;
+  } cases[] = {
+      {"on the left button", {-100, 0}, 1, 0},      {"59 px left of its centre", {-159, 0}, 1, 0},
+      {"just past the minimum", {-161, 0}, 0, 0},   {"between, nearer the right", {-40, 0}, 0, 1},
+      {"between, nearer the left", {-60, 0}, 1, 0}, {"under the panel in front", {-100, 300}, 0, 0},
+      {"below the right button", {0, -55}, 0, 1},
+  };
+  UiSystem::Get().SetMinimumTarget(120);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    counter.hits = right.hits = 0;
+    Tap(c.at);
+    EXPECT_EQ(counter.hits, c.left);
+    EXPECT_EQ(right.hits, c.right);
+  }
+  UiSystem::Get().SetMinimumTarget(0);
+  counter.hits = 0;
+  Tap({-159, 0});
+  EXPECT_EQ(counter.hits, 0) << "without a minimum only the drawn rectangle counts";
+}
+
 TEST_F(PointerTest, BrokenCallsAreLoggedAndTheRestStillRun) {
   Canvas* canvas = MakeCanvas();
   auto& counter = Counter();

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
+#include <utility>
+
 #include "platform/ui/image.h"
 #include "ui_scene.h"
 
@@ -117,6 +121,40 @@ TEST_F(UiRectTest, OnAWideScreenCornerGroupsKeepToTheCornersAndShadesCoverEveryt
   // A canvas whose labels follow world objects stays as placed.
   canvas->anchorToEdges = false;
   EXPECT_NEAR(bar->screenRect().centre().x, 960 - 440 * k, 1e-2);
+}
+
+// A panel's ribbon, title and close button are placed beside it under the canvas; near the
+// edge they must not leave it for the screen's edge, on a tall or a wide screen.
+TEST_F(UiRectTest, PartsLaidOnAPanelStayWithIt) {
+  Canvas* canvas = MakeCanvas();
+  auto* board = Add<Image>(*canvas, "Board", {0, -60}, {800, 1500});
+  auto* ribbon = Add<Image>(*canvas, "Ribbon", {0, 700}, {560, 163});
+  auto* close = Add<Image>(*canvas, "Close", {350, 720}, {110, 110});
+  auto* corner = Add<Image>(*canvas, "Corner", {455, 875}, {120, 120});  // on no panel
+  Add<Image>(*canvas, "Shade", {0, 0}, {1080, 1920});                    // no panel of its own
+  for (auto [w, h] : {std::pair{1080, 2400}, std::pair{1920, 1080}}) {
+    SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+    engine().input().screenWidth = w;
+    engine().input().screenHeight = h;
+    const UiScreenMap map = UiScreenMap::Current();
+    const Vec2 boardShift = board->screenRect().centre() - map.ToScreen(Vec2{0, -60});
+    for (const Image* part : {ribbon, close}) {
+      const Vec2 placed = map.ToScreen(part->referenceRect().centre());
+      EXPECT_NEAR(part->screenRect().centre().x - placed.x, boardShift.x, 1e-2)
+          << part->gameObject().name();
+      EXPECT_NEAR(part->screenRect().centre().y - placed.y, boardShift.y, 1e-2)
+          << part->gameObject().name();
+    }
+    const Vec2 cornerShift = corner->screenRect().centre() - map.ToScreen(Vec2{455, 875});
+    EXPECT_GT(std::fabs(cornerShift.x) + std::fabs(cornerShift.y), 10)
+        << "a lone corner button keeps to the edge";
+  }
+  // Switched off, the board holds nothing: the ribbon keeps to the edge again.
+  engine().input().screenWidth = 1080;
+  engine().input().screenHeight = 2400;
+  board->gameObject().SetActive(false);
+  EXPECT_NEAR(ribbon->screenRect().centre().y,
+              UiScreenMap::Current().ToScreen(Vec2{0, 700}).y - 240, 1e-2);
 }
 
 }  // namespace
