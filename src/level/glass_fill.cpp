@@ -86,6 +86,7 @@ void GlassFill::Win() {
   Camera* camera = Camera::main();
   if (camera)
     if (auto* sound = camera->gameObject().GetComponent<AudioSource>()) sound->Play();
+  won_ = true;
   Invoke("nextScene", kResultDelay);
   CancelInvoke("Check");
   if (CHeckScoreEligibility* c = CHeckScoreEligibility::instance.get()) c->CancelCountdown();
@@ -118,9 +119,26 @@ void GlassFill::nextScene() {
   ShowResultPanel();
 }
 
-void GlassFill::StoreProgress(int b) const {
-  if (ProgressStore::HighestLevel() < b) {
-    ProgressStore::SetHighestLevel(b);
+// A player who leaves in the two seconds after a win (a phone's home key, a closed tab) keeps
+// it: the keys are stored at once, and nextScene goes on as planned when the game comes back.
+void GlassFill::OnApplicationPause(bool paused) {
+  if (paused && won_)
+    if (const int b = SceneManager::activeSceneBuildIndex(); b >= 0) SaveKeys(b);
+}
+
+void GlassFill::SaveKeys(int b) {
+  if (keysSaved_) return;
+  keysSaved_ = true;
+  opensHighest_ = ProgressStore::HighestLevel() < b;
+  if (opensHighest_) ProgressStore::SetHighestLevel(b);
+  // Under the won level's build index: with levels from index 2 on, the next level's number.
+  ProgressStore::Open(b);
+  ProgressStore::SetStars(SceneManager::activeSceneName(), Star);
+}
+
+void GlassFill::StoreProgress(int b) {
+  SaveKeys(b);
+  if (opensHighest_) {
     // The leaderboard check requests the regular ad itself once the top scores arrive.
     if (CHeckScoreEligibility* eligibility = CHeckScoreEligibility::instance.get())
       eligibility->NowCheck();
@@ -129,9 +147,6 @@ void GlassFill::StoreProgress(int b) const {
   } else {
     RequestRegularAd();
   }
-  // Under the won level's build index: with levels from index 2 on, the next level's number.
-  ProgressStore::Open(b);
-  ProgressStore::SetStars(SceneManager::activeSceneName(), Star);
 }
 
 void GlassFill::ShowResultPanel() const {

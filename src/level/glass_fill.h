@@ -34,6 +34,8 @@ class GlassFill : public Behaviour {
   void Check();
   // Two seconds after the win: stores the progress and shows the result.
   void nextScene();
+  // Paused between the win and nextScene: the progress keys are stored now.
+  void OnApplicationPause(bool paused) override;
 
   int count() const { return trigCont; }
   int stars() const { return Star; }
@@ -43,11 +45,16 @@ class GlassFill : public Behaviour {
   void Win();
   void ShowResultPanel() const;
   // The progress keys of the won level at build index `b`, then the leaderboard check or the ad.
-  void StoreProgress(int b) const;
+  void StoreProgress(int b);
+  // The keys alone, once; whether they opened a new highest level is kept for StoreProgress.
+  void SaveKeys(int b);
 
   int trigCont = 0;
   Ref<GameManager> gm;
   int Star = 0;
+  bool won_ = false;
+  bool keysSaved_ = false;
+  bool opensHighest_ = false;
 };
 
 }  // namespace pourly

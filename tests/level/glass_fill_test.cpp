@@ -106,6 +106,28 @@ TEST_F(GlassTest, WinsInOrderStoreTheProgressAndAReplayReplacesTheStars) {
   EXPECT_FALSE(PlayerPrefs::HasKey("4"));
 }
 
+// Leaving in the two seconds after the win (a phone's home key, a closed tab) keeps the win;
+// the result and the leaderboard check still follow when the game comes back.
+TEST_F(GlassTest, APauseBeforeTheResultStoresTheWinAtOnce) {
+  Play("1", 0.9f);
+  Pour(70);
+  engine().SendApplicationPause(true);
+  EXPECT_EQ(PlayerPrefs::GetInt("mu", 1), 1) << "no win yet, nothing stored";
+  engine().SendApplicationPause(false);
+  Pour(1);
+  Frames(30);
+  engine().SendApplicationPause(true);
+  EXPECT_EQ(PlayerPrefs::GetInt("mu", 1), 2);
+  EXPECT_EQ(PlayerPrefs::GetInt("2"), 1);
+  EXPECT_EQ(PlayerPrefs::GetInt("Star1"), 3);
+  EXPECT_FALSE(levelComplete().activeSelf());
+  engine().SendApplicationPause(false);
+  LogCapture log;
+  Frames(90);
+  EXPECT_TRUE(levelComplete().activeSelf());
+  EXPECT_TRUE(log.contains("checking score eligibility")) << "the win still opened a new level";
+}
+
 TEST_F(GlassTest, EachParticleRestartsTheFiveSecondLossTimer) {
   Play("1");
   for (int i = 0; i < 5; ++i) {
