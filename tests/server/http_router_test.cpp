@@ -47,7 +47,9 @@ TEST(RouterMatchTest, PatternsTakeWholeSegments) {
     SCOPED_TRACE(std::string(c.pattern) + " on " + c.path);
     Captures captures;
     EXPECT_EQ(Router::Match(c.pattern, c.path, &captures), c.fits);
-    if (c.fits) EXPECT_EQ(captures, c.captures);
+    if (c.fits) {
+      EXPECT_EQ(captures, c.captures);
+    }
   }
 }
 
