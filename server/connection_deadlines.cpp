@@ -62,7 +62,7 @@ bool ConnectionDeadlines::Admit() {
 }
 
 ConnectionDeadlines::Entry* ConnectionDeadlines::Opened(int fd) {
-  auto entry = std::make_unique<Entry>(Entry{fd, Clock::now()});
+  auto entry = std::make_unique<Entry>(Entry{fd, Clock::now(), {}});
   Entry* raw = entry.get();
   std::lock_guard lock(mutex_);
   entries_.emplace(raw, std::move(entry));
