@@ -2,11 +2,13 @@
 // second with 8 and 256 keep-alive connections (p50, p99), alone and with 50
 // slow and 200 idle connections held open; then the three hostile-client
 // goals: a fresh client's top-scores request among those, RSS under header
-// floods, a flood of uploads from one address against the upload limit, and a
-// fresh client's top scores while 4,500 idle and 1,000 slow connections from
-// many loopback addresses are held (the crowd; `--only crowd` runs it alone).
+// floods, floods of uploads and of device registrations from one address
+// against the limits, and a fresh client's top scores while 4,500 idle and
+// 1,000 slow connections from many loopback addresses are held (the crowd;
+// `--only crowd` runs it alone; `--only store` runs only the throughput without
+// attackers and the floods).
 //
-//   build/bench/http_load [--db VALUE] [--seconds S] [--server PATH] [--only crowd]
+//   build/bench/http_load [--db VALUE] [--seconds S] [--server PATH] [--only crowd|store]
 //
 // --db is passed on to pourly-server as it is (default: a SQLite file in a
 // folder of its own, removed at the end). The throughput runs turn the upload
@@ -252,8 +254,9 @@ Figures Summarise(std::vector<double> ms, double seconds, int errors) {
   return f;
 }
 
+// A name of its own for every upload: one name is taken only so often.
 std::string UploadForm(int client, int n) {
-  return "video_game_id=29&player=Load+" + std::to_string(client) + "+" + std::to_string(n % 500) +
+  return "video_game_id=29&player=Load+" + std::to_string(client) + "+" + std::to_string(n) +
          "&score=" + std::to_string(2 + n % 30) + "&ip=127.0.0.1&ua=bench";
 }
 
@@ -423,8 +426,17 @@ long CountRows(const std::string& dbFile, const char* sql) {
   return n;
 }
 
-// 10,000 uploads from one address, each under a name of its own, against the default limit.
-void UploadFlood(const std::string& program, const std::string& db, bool sqliteFile) {
+// One address writing as fast as it can, each write under a name or id of its own.
+struct Flood {
+  const char* what;            // "uploads"
+  const char* path;            // the route
+  std::string (*form)(int n);  // the n-th write
+  const char* rows;            // counts the rows the flood left, in a SQLite file
+};
+
+// 10,000 writes from one address against the default limits.
+void RunFlood(const std::string& program, const std::string& db, bool sqliteFile,
+              const Flood& flood) {
   Server server(program, {"--db", db, "--connections-per-address", "0"});
   std::atomic<int> saved{0};
   std::atomic<int> limited{0};
@@ -437,10 +449,7 @@ void UploadFlood(const std::string& program, const std::string& db, bool sqliteF
       client.set_keep_alive(true);
       client.set_tcp_nodelay(true);
       for (int n = c; n < kFloodUploads; n += 8) {
-        const std::string form =
-            "video_game_id=29&player=Flood+" + std::to_string(n) + "&score=31&ip=1.2.3.4&ua=bench";
-        auto res =
-            client.Post("/video_games/score/save", form, "application/x-www-form-urlencoded");
+        auto res = client.Post(flood.path, flood.form(n), "application/x-www-form-urlencoded");
         if (res && res->status == 200) {
           ++saved;
         } else if (res && res->status == 429) {
@@ -453,17 +462,27 @@ void UploadFlood(const std::string& program, const std::string& db, bool sqliteF
   }
   for (auto& t : threads) t.join();
   const double took = std::chrono::duration<double>(Clock::now() - start).count();
-  std::printf(
-      "upload flood: %d uploads from one address in %.1f s: %d saved, %d refused with 429, %d "
-      "other\n",
-      kFloodUploads, took, saved.load(), limited.load(), other.load());
+  std::printf("%s flood: %d from one address in %.1f s: %d taken, %d refused with 429, %d other\n",
+              flood.what, kFloodUploads, took, saved.load(), limited.load(), other.load());
   if (sqliteFile) {
     std::printf(
-        "  rows stored under the flood's names: %ld (the default limit allows a burst of 6"
-        " and 6 a minute)\n",
-        CountRows(db, "SELECT COUNT(*) FROM scores WHERE player LIKE 'Flood %'"));
+        "  rows stored by the flood: %ld (the default limits allow a burst of 6 and 6 a"
+        " minute)\n",
+        CountRows(db, flood.rows));
   }
 }
+
+constexpr Flood kFloods[] = {
+    {"upload", "/video_games/score/save",
+     [](int n) {
+       return "video_game_id=29&player=Flood+" + std::to_string(n) +
+              "&score=31&ip=1.2.3.4&ua=bench";
+     },
+     "SELECT COUNT(*) FROM scores WHERE player LIKE 'Flood %'"},
+    {"registration", "/store-device-id",
+     [](int n) { return "radio_id=9999&device_id=flood-" + std::to_string(n); },
+     "SELECT COUNT(*) FROM devices WHERE device_id LIKE 'flood-%'"},
+};
 
 }  // namespace
 
@@ -472,10 +491,13 @@ int main(int argc, char** argv) {
   double seconds = 3;
   std::string program = POURLY_SERVER_PROGRAM;
   bool crowdOnly = false;
+  bool storeOnly = false;
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string flag = argv[i];
     if (flag == "--only" && std::string(argv[i + 1]) == "crowd") {
       crowdOnly = true;
+    } else if (flag == "--only" && std::string(argv[i + 1]) == "store") {
+      storeOnly = true;
     } else if (flag == "--db") {
       db = argv[i + 1];
     } else if (flag == "--seconds") {
@@ -483,8 +505,9 @@ int main(int argc, char** argv) {
     } else if (flag == "--server") {
       program = argv[i + 1];
     } else {
-      std::fprintf(stderr,
-                   "usage: http_load [--db VALUE] [--seconds S] [--server PATH] [--only crowd]\n");
+      std::fprintf(
+          stderr,
+          "usage: http_load [--db VALUE] [--seconds S] [--server PATH] [--only crowd|store]\n");
       return 2;
     }
   }
@@ -517,6 +540,7 @@ int main(int argc, char** argv) {
     Server server(program,
                   {"--db", db, "--uploads-per-minute", "0", "--connections-per-address", "0"});
     for (const bool attacked : {false, true}) {
+      if (attacked && storeOnly) break;
       std::unique_ptr<Attackers> attackers;
       if (attacked) {
         attackers = std::make_unique<Attackers>(server.port(), Crowd{});
@@ -536,11 +560,11 @@ int main(int argc, char** argv) {
         std::printf("  (goal: p99 under 50 ms; %d attacker reconnects)\n", attackers->reconnects());
       }
     }
-    HeaderFlood(server);
+    if (!storeOnly) HeaderFlood(server);
   }
-  crowds();
+  if (!storeOnly) crowds();
   const std::string floodDb = ownDb ? (dir / "flood.db").string() : db;
-  UploadFlood(program, floodDb, ownDb);
+  for (const Flood& flood : kFloods) RunFlood(program, floodDb, ownDb, flood);
   std::error_code ignored;
   std::filesystem::remove_all(dir, ignored);
   return 0;

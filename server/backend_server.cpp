@@ -8,6 +8,7 @@
 #include "server/ad_routes.h"
 #include "server/ad_serving.h"
 #include "server/backend_store.h"
+#include "server/ban_list.h"
 #include "server/file_body.h"
 #include "server/http_daemon.h"
 #include "server/http_replies.h"
@@ -134,9 +135,28 @@ int BackendServer::Start() {
   db_ = OpenBackendStore(options_.dbPath, options_.log);
   scores_ = std::make_unique<ScoreBoard>(*db_);
   ads_ = std::make_unique<AdServing>(options_.ads, options_.adsDir);
-  uploadLimit_ = std::make_unique<UploadRateLimit>(options_.uploadLimit);
-  context_ = std::make_unique<ServerContext>(
-      ServerContext{*db_, *scores_, options_.publicBaseUrl, {}, ads_.get(), *uploadLimit_});
+  const auto limit = [this](const char* kind, RatePace pace) -> std::unique_ptr<RateLimit> {
+    if (auto shared = db_->SharedLimit(kind, pace)) return shared;
+    return std::make_unique<UploadRateLimit>(pace);
+  };
+  uploadLimit_ = limit(
+      "upload", RatePace::PerMinute(options_.uploadLimit.perMinute, options_.uploadLimit.burst));
+  registrationLimit_ = limit(
+      "registration",
+      RatePace::PerMinute(options_.registrationLimit.perMinute, options_.registrationLimit.burst));
+  nameLimit_ = limit("name", RatePace::Every(options_.nameCooldownSeconds));
+  bans_ = std::make_unique<BanList>(*db_);
+  context_ = std::make_unique<ServerContext>(ServerContext{*db_,
+                                                           *scores_,
+                                                           options_.publicBaseUrl,
+                                                           {},
+                                                           ads_.get(),
+                                                           *uploadLimit_,
+                                                           *registrationLimit_,
+                                                           *nameLimit_,
+                                                           options_.devicesPerAddress,
+                                                           *bans_,
+                                                           options_.adCap});
   router_ = std::make_unique<Router>();
   Configure();
 
@@ -171,6 +191,9 @@ void BackendServer::Stop() {
   webFiles_.reset();
   context_.reset();
   ads_.reset();
+  bans_.reset();
+  nameLimit_.reset();
+  registrationLimit_.reset();
   uploadLimit_.reset();
   scores_.reset();
   db_.reset();

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "server/ads_mode.h"
+#include "server/backend_store.h"
 #include "server/http_limits.h"
 #include "server/http_message.h"
 #include "server/upload_rate_limit.h"
@@ -18,6 +19,7 @@ namespace pourly::server {
 class AdServing;
 class BackendStore;
 class FileBody;
+class BanList;
 class HttpDaemon;
 class Router;
 class WebFiles;
@@ -39,10 +41,18 @@ class BackendServer {
     std::function<void(const std::string&)> log;
     // What GET /vast/... answers (ad_routes.h).
     AdsMode ads = AdsMode::Normal;
+    // How often one device is served a regular ad (the reward ad is never held back).
+    AdCap adCap;
     // The folder of the ads' MP3 files; empty: server/ads of the source tree.
     std::string adsDir;
     // Score uploads per caller address; the defaults leave honest players alone.
     UploadRateLimit::Settings uploadLimit;
+    // Device registrations per caller address (a game registers once a run).
+    UploadRateLimit::Settings registrationLimit;
+    // Device rows kept per caller address; older ones give way.
+    int devicesPerAddress = 100;
+    // Seconds between two uploads of one player name (0: none).
+    int nameCooldownSeconds = 10;
     // What one client may cost: request time, header size, connections.
     HttpLimits limits;
     // The browser build served at "/" (server/web_files.h); empty: none.
@@ -83,7 +93,11 @@ class BackendServer {
   std::unique_ptr<BackendStore> db_;
   std::unique_ptr<ScoreBoard> scores_;
   std::unique_ptr<AdServing> ads_;
-  std::unique_ptr<UploadRateLimit> uploadLimit_;
+  // On a shared store the store keeps them, so all servers hold one limit.
+  std::unique_ptr<RateLimit> uploadLimit_;
+  std::unique_ptr<RateLimit> registrationLimit_;
+  std::unique_ptr<RateLimit> nameLimit_;
+  std::unique_ptr<BanList> bans_;
   std::unique_ptr<ServerContext> context_;
   std::unique_ptr<Router> router_;
   std::unique_ptr<WebFiles> webFiles_;  // after every route: the rest of GET is the build's

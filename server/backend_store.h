@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "server/upload_rate_limit.h"
+
 namespace pourly::server {
 
 struct ScoreRow {
@@ -27,6 +29,47 @@ struct NewScore {
   // The address of the connection the upload came on; `ip` is only what the
   // client says its address is.
   std::string remoteAddr;
+};
+
+struct NewDevice {
+  std::string deviceId;
+  std::string radioId;
+  std::string remoteAddr;  // the connection's address
+  std::string addressKey;  // what the limits count that address under (limit_key.h)
+};
+
+// A score row as the operator sees it.
+struct StoredScore {
+  std::int64_t id = 0;
+  std::int32_t gameId = 0;
+  std::string player;
+  std::int32_t score = 0;
+  std::string ip;
+  std::string ua;
+  std::string remoteAddr;
+  std::string createdAt;  // ISO 8601 UTC, "2027-01-01T02:00:00.000Z"
+};
+
+// Which score rows to list or remove; an empty field matches every row.
+struct ScoreFilter {
+  std::int32_t gameId = 0;
+  std::string player;  // exactly as stored
+  std::string since;   // created_at at or after this text (ISO 8601, as the rows hold it)
+  std::string until;   // created_at before this text
+};
+
+struct Ban {
+  std::string prefix;  // canonical (address_prefix.h)
+  std::string reason;
+  std::string createdAt;
+};
+
+// How often one device is served a regular ad: none for its first
+// `freeRequests` requests (the game asks after every win), then at most one
+// every `intervalSeconds`.
+struct AdCap {
+  int freeRequests = 3;
+  int intervalSeconds = 120;
 };
 
 // The database named at start cannot be reached or used (a server that is
@@ -48,16 +91,41 @@ class BackendStore {
   // Highest first; equal scores in the order they were reached.
   virtual std::vector<ScoreRow> TopScores(std::int32_t gameId, int limit) = 0;
 
-  // One row per advertising id; a repeated registration updates it.
-  virtual void RegisterDevice(const std::string& deviceId, const std::string& radioId) = 0;
+  // One row per advertising id; a repeated registration updates it. At most
+  // `perAddress` rows are kept for one address key: those seen longest ago
+  // give way.
+  virtual void RegisterDevice(const NewDevice& device, int perAddress) = 0;
 
   // Number of registrations seen for an id (0 when unknown).
   virtual std::int64_t DeviceRegistrations(const std::string& deviceId) = 0;
 
   virtual std::int64_t ScoreCount(std::int32_t gameId) = 0;
 
-  // For a database that other servers write too: a count that moves whenever
-  // this process learns that another one changed the scores. A list read
+  // Counts one regular-ad request of a device (its advertising id, or its
+  // caller's key when it has none) and says whether it is served an ad.
+  virtual bool TakeRegularAd(const std::string& deviceKey, const AdCap& cap) = 0;
+
+  // The operator's tools. Rows in the order they were reached.
+  virtual std::vector<StoredScore> FindScores(const ScoreFilter& filter) = 0;
+  // Removes the rows with these ids; every server's list drops them at once.
+  // Returns how many there were.
+  virtual std::int64_t RemoveScores(const std::vector<std::int64_t>& ids) = 0;
+  // Adds (or gives a new reason to) a ban of a canonical prefix.
+  virtual void AddBan(const Ban& ban) = 0;
+  // False when there was no such ban.
+  virtual bool RemoveBan(const std::string& prefix) = 0;
+  virtual std::vector<Ban> Bans() = 0;
+
+  // A limit that every server on this store holds together; null: the store
+  // has one server only, which keeps its limits itself.
+  virtual std::unique_ptr<RateLimit> SharedLimit(const std::string& kind, RatePace pace) {
+    (void)kind;
+    (void)pace;
+    return nullptr;
+  }
+
+  // A count that moves whenever this process learns that another one (another
+  // server, the operator's tools) changed the scores or the bans. A list read
   // before the count moved is stale.
   virtual std::uint64_t OutsideChanges() const { return 0; }
 

@@ -2,12 +2,19 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <stdexcept>
 
+#include "server/device_migration.h"
 #include "server/score_migration.h"
+#include "server/sqlite_statement.h"
 
 namespace pourly::server {
 namespace {
+
+using sqlite::ExecSql;
+using sqlite::Statement;
+using sqlite::Transaction;
 
 // The tables as the first servers made them; Migrate() brings them to the
 // current version, so new and old files take the same path.
@@ -29,91 +36,25 @@ CREATE TABLE IF NOT EXISTS devices (
   last_seen TEXT NOT NULL DEFAULT (strftime('%Y-%m-%dT%H:%M:%fZ', 'now')),
   registrations INTEGER NOT NULL DEFAULT 1
 );
+CREATE TABLE IF NOT EXISTS ad_views (
+  device_key TEXT PRIMARY KEY,
+  requests INTEGER NOT NULL,
+  last_ad_at INTEGER NOT NULL,
+  served INTEGER NOT NULL
+);
+CREATE TABLE IF NOT EXISTS bans (
+  prefix TEXT PRIMARY KEY,
+  reason TEXT NOT NULL,
+  created_at TEXT NOT NULL DEFAULT (strftime('%Y-%m-%dT%H:%M:%fZ', 'now'))
+);
 )sql";
 
-constexpr int kSchemaVersion = 1;
-
-// A prepared statement that is finalised however the call ends.
-class Statement {
- public:
-  Statement(sqlite3* db, const char* sql, const std::string& path) : db_(db), path_(path) {
-    if (sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr) != SQLITE_OK) Fail("prepare");
-  }
-  ~Statement() { sqlite3_finalize(stmt_); }
-  Statement(const Statement&) = delete;
-  Statement& operator=(const Statement&) = delete;
-
-  void Bind(int index, std::int64_t value) {
-    if (sqlite3_bind_int64(stmt_, index, value) != SQLITE_OK) Fail("bind");
-  }
-  void Bind(int index, const std::string& text) {
-    if (sqlite3_bind_text(stmt_, index, text.data(), static_cast<int>(text.size()),
-                          SQLITE_TRANSIENT) != SQLITE_OK) {
-      Fail("bind");
-    }
-  }
-  // True while there is a row to read.
-  bool Step() {
-    const int rc = sqlite3_step(stmt_);
-    if (rc == SQLITE_ROW) return true;
-    if (rc != SQLITE_DONE) Fail("step");
-    return false;
-  }
-  std::int64_t Int(int column) { return sqlite3_column_int64(stmt_, column); }
-  std::string Text(int column) {
-    const auto* text = sqlite3_column_text(stmt_, column);
-    const int size = sqlite3_column_bytes(stmt_, column);
-    return text ? std::string(reinterpret_cast<const char*>(text), static_cast<std::size_t>(size))
-                : std::string();
-  }
-
- private:
-  [[noreturn]] void Fail(const char* what) {
-    throw std::runtime_error("database " + path_ + ": " + what + " failed: " + sqlite3_errmsg(db_));
-  }
-
-  sqlite3* db_;
-  sqlite3_stmt* stmt_ = nullptr;
-  const std::string& path_;
-};
-
-void ExecSql(sqlite3* db, const char* sql, const std::string& path) {
-  char* error = nullptr;
-  if (sqlite3_exec(db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
-    const std::string message = error ? error : sqlite3_errmsg(db);
-    sqlite3_free(error);
-    throw std::runtime_error("database " + path + ": " + message);
-  }
-}
-
-// BEGIN IMMEDIATE ... COMMIT, rolled back when the scope is left without
-// Commit(): a change made of several statements lands whole or not at all.
-class Transaction {
- public:
-  Transaction(sqlite3* db, const std::string& path) : db_(db), path_(path) {
-    Run("BEGIN IMMEDIATE");
-  }
-  ~Transaction() {
-    if (!done_) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-  }
-  Transaction(const Transaction&) = delete;
-  Transaction& operator=(const Transaction&) = delete;
-
-  void Run(const char* sql) { ExecSql(db_, sql, path_); }
-  void Commit() {
-    Run("COMMIT");
-    done_ = true;
-  }
-
- private:
-  sqlite3* db_;
-  const std::string& path_;
-  bool done_ = false;
-};
+constexpr int kSchemaVersion = 2;
 
 }  // namespace
 
-Database::Database(const std::string& path) : path_(path) {
+Database::Database(const std::string& path)
+    : path_(path), saves_([this](std::vector<SaveBatcher::Pending*>& batch) { SaveBatch(batch); }) {
   if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
       SQLITE_OK) {
     const std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
@@ -125,14 +66,38 @@ Database::Database(const std::string& path) : path_(path) {
     Exec("PRAGMA journal_mode=WAL");
     Exec("PRAGMA synchronous=NORMAL");
     Migrate();
+    OpenWatch();
   } catch (...) {
+    sqlite3_finalize(dataVersion_);
+    sqlite3_close(watch_);
     sqlite3_close(db_);
     throw;
   }
 }
 
 Database::~Database() {
+  sqlite3_finalize(dropLower_);
+  sqlite3_finalize(addBest_);
+  sqlite3_finalize(dataVersion_);
+  sqlite3_close(watch_);
   sqlite3_close(db_);
+}
+
+void Database::OpenWatch() {
+  // SQLite tells a connection whether others committed since it last asked,
+  // and this one's own writes go through db_, so it hears of every commit.
+  if (sqlite3_open_v2(path_.c_str(), &watch_, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK ||
+      sqlite3_prepare_v2(watch_, "PRAGMA data_version", -1, &dataVersion_, nullptr) != SQLITE_OK) {
+    throw std::runtime_error("database " + path_ +
+                             ": cannot watch for changes: " + sqlite3_errmsg(watch_));
+  }
+}
+
+std::uint64_t Database::OutsideChanges() const {
+  std::lock_guard lock(watchMutex_);
+  sqlite3_reset(dataVersion_);
+  if (sqlite3_step(dataVersion_) != SQLITE_ROW) return 0;
+  return static_cast<std::uint64_t>(sqlite3_column_int64(dataVersion_, 0));
 }
 
 void Database::Exec(const char* sql) {
@@ -153,40 +118,56 @@ void Database::Migrate() {
   }
   transaction.Run(kSchema);
   if (version < 1) transaction.Run(BestPerNameSql("INTEGER", "PRAGMA user_version = 1;").c_str());
+  if (version < 2) transaction.Run(DeviceAddressSql("PRAGMA user_version = 2;").c_str());
   transaction.Commit();
 }
 
 bool Database::SaveBest(const NewScore& score) {
+  return saves_.Commit(score);
+}
+
+void Database::SaveBatch(std::vector<SaveBatcher::Pending*>& batch) {
   std::lock_guard lock(mutex_);
   Transaction transaction(db_, path_);
+  for (SaveBatcher::Pending* pending : batch) {
+    // Each write on its own savepoint: one that fails leaves the others in the commit.
+    try {
+      transaction.Run("SAVEPOINT one_save");
+      pending->result = SaveOne(*pending->write);
+      transaction.Run("RELEASE one_save");
+    } catch (...) {
+      pending->error = std::current_exception();
+      sqlite3_exec(db_, "ROLLBACK TO one_save; RELEASE one_save", nullptr, nullptr, nullptr);
+    }
+  }
+  transaction.Commit();
+}
+
+bool Database::SaveOne(const NewScore& score) {
   {
     // A lower score gives way; the new row then counts as submitted now, so
     // among equal scores the one reached first keeps its place.
-    Statement drop(
-        db_, "DELETE FROM scores WHERE video_game_id = ?1 AND player = ?2 AND score < ?3", path_);
+    Statement drop(db_, &dropLower_,
+                   "DELETE FROM scores WHERE video_game_id = ?1 AND player = ?2 AND score < ?3",
+                   path_);
     drop.Bind(1, score.gameId);
     drop.Bind(2, score.player);
     drop.Bind(3, score.score);
     drop.Step();
   }
-  {
-    // An equal or higher score still standing makes the unique index refuse this.
-    Statement add(
-        db_,
-        "INSERT OR IGNORE INTO scores (video_game_id, player, score, ip, ua, remote_addr) "
-        "VALUES (?1, ?2, ?3, ?4, ?5, ?6)",
-        path_);
-    add.Bind(1, score.gameId);
-    add.Bind(2, score.player);
-    add.Bind(3, score.score);
-    add.Bind(4, score.ip);
-    add.Bind(5, score.ua);
-    add.Bind(6, score.remoteAddr);
-    add.Step();
-  }
-  const bool changed = sqlite3_changes(db_) > 0;
-  transaction.Commit();
-  return changed;
+  // An equal or higher score still standing makes the unique index refuse this.
+  Statement add(db_, &addBest_,
+                "INSERT OR IGNORE INTO scores (video_game_id, player, score, ip, ua, remote_addr) "
+                "VALUES (?1, ?2, ?3, ?4, ?5, ?6)",
+                path_);
+  add.Bind(1, score.gameId);
+  add.Bind(2, score.player);
+  add.Bind(3, score.score);
+  add.Bind(4, score.ip);
+  add.Bind(5, score.ua);
+  add.Bind(6, score.remoteAddr);
+  add.Step();
+  return sqlite3_changes(db_) > 0;
 }
 
 std::vector<ScoreRow> Database::TopScores(std::int32_t gameId, int limit) {
@@ -202,17 +183,34 @@ std::vector<ScoreRow> Database::TopScores(std::int32_t gameId, int limit) {
   return rows;
 }
 
-void Database::RegisterDevice(const std::string& deviceId, const std::string& radioId) {
+void Database::RegisterDevice(const NewDevice& device, int perAddress) {
   std::lock_guard lock(mutex_);
-  Statement st(db_,
-               "INSERT INTO devices (device_id, radio_id) VALUES (?1, ?2) "
-               "ON CONFLICT (device_id) DO UPDATE SET radio_id = excluded.radio_id, "
-               "last_seen = strftime('%Y-%m-%dT%H:%M:%fZ', 'now'), "
-               "registrations = registrations + 1",
-               path_);
-  st.Bind(1, deviceId);
-  st.Bind(2, radioId);
-  st.Step();
+  Transaction transaction(db_, path_);
+  {
+    Statement st(db_,
+                 "INSERT INTO devices (device_id, radio_id, remote_addr, address_key) "
+                 "VALUES (?1, ?2, ?3, ?4) "
+                 "ON CONFLICT (device_id) DO UPDATE SET radio_id = excluded.radio_id, "
+                 "remote_addr = excluded.remote_addr, address_key = excluded.address_key, "
+                 "last_seen = strftime('%Y-%m-%dT%H:%M:%fZ', 'now'), "
+                 "registrations = registrations + 1",
+                 path_);
+    st.Bind(1, device.deviceId);
+    st.Bind(2, device.radioId);
+    st.Bind(3, device.remoteAddr);
+    st.Bind(4, device.addressKey);
+    st.Step();
+  }
+  {
+    Statement trim(db_,
+                   "DELETE FROM devices WHERE device_id IN (SELECT device_id FROM devices "
+                   "WHERE address_key = ?1 ORDER BY last_seen DESC, device_id LIMIT -1 OFFSET ?2)",
+                   path_);
+    trim.Bind(1, device.addressKey);
+    trim.Bind(2, perAddress);
+    trim.Step();
+  }
+  transaction.Commit();
 }
 
 std::int64_t Database::DeviceRegistrations(const std::string& deviceId) {

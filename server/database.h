@@ -1,7 +1,8 @@
 #pragma once
 // The reference backend's SQLite file: each player's best score and the
 // registered devices. One connection, guarded by a mutex, serves every request
-// thread; every statement is prepared with bound parameters. Files written by
+// thread; every statement is prepared with bound parameters. Uploads that
+// arrive together are committed together (group_commit.h). Files written by
 // older servers (every upload a row) are brought up to date when opened.
 #include <cstdint>
 #include <mutex>
@@ -9,8 +10,10 @@
 #include <vector>
 
 #include "server/backend_store.h"
+#include "server/group_commit.h"
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace pourly::server {
 
@@ -24,17 +27,35 @@ class Database : public BackendStore {
 
   bool SaveBest(const NewScore& score) override;
   std::vector<ScoreRow> TopScores(std::int32_t gameId, int limit) override;
-  void RegisterDevice(const std::string& deviceId, const std::string& radioId) override;
+  void RegisterDevice(const NewDevice& device, int perAddress) override;
   std::int64_t DeviceRegistrations(const std::string& deviceId) override;
   std::int64_t ScoreCount(std::int32_t gameId) override;
+  bool TakeRegularAd(const std::string& deviceKey, const AdCap& cap) override;
+  std::vector<StoredScore> FindScores(const ScoreFilter& filter) override;
+  std::int64_t RemoveScores(const std::vector<std::int64_t>& ids) override;
+  void AddBan(const Ban& ban) override;
+  bool RemoveBan(const std::string& prefix) override;
+  std::vector<Ban> Bans() override;
+  // Moves with every commit to the file, this server's own and the operator's.
+  std::uint64_t OutsideChanges() const override;
 
  private:
   void Exec(const char* sql);
   void Migrate();
+  void OpenWatch();
+  using SaveBatcher = GroupCommit<NewScore, bool>;
+  void SaveBatch(std::vector<SaveBatcher::Pending*>& batch);
+  bool SaveOne(const NewScore& score);
 
   std::mutex mutex_;
   sqlite3* db_ = nullptr;
+  mutable std::mutex watchMutex_;
+  sqlite3* watch_ = nullptr;
+  sqlite3_stmt* dataVersion_ = nullptr;
   std::string path_;
+  sqlite3_stmt* dropLower_ = nullptr;  // kept prepared for the uploads, under mutex_
+  sqlite3_stmt* addBest_ = nullptr;
+  SaveBatcher saves_;
 };
 
 }  // namespace pourly::server

@@ -57,6 +57,13 @@ MHD_Result AddHeader(void* cls, MHD_ValueKind, const char* key, std::size_t keyS
   return MHD_YES;
 }
 
+MHD_Result AddQueryField(void* cls, MHD_ValueKind, const char* key, std::size_t keySize,
+                         const char* value, std::size_t valueSize) {
+  static_cast<HttpHeaders*>(cls)->emplace_back(std::string(key, keySize),
+                                               std::string(value ? value : "", valueSize));
+  return MHD_YES;
+}
+
 void FillRemote(MHD_Connection* connection, HttpRequest& req) {
   const auto* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CLIENT_ADDRESS);
   if (!info || !info->client_addr) return;
@@ -160,6 +167,7 @@ bool HttpDaemon::Begin(MHD_Connection* connection, const char* url, const char* 
   FillRemote(connection, req);
   HeaderTally tally{&req.headers};
   MHD_get_connection_values_n(connection, MHD_HEADER_KIND, &AddHeader, &tally);
+  MHD_get_connection_values_n(connection, MHD_GET_ARGUMENT_KIND, &AddQueryField, &req.query);
   if (const auto* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_SOCKET_CONTEXT)) {
     state->connection = static_cast<ConnectionDeadlines::Entry*>(info->socket_context);
   }

@@ -16,6 +16,13 @@ std::string HttpRequest::Header(std::string_view name) const {
   return {};
 }
 
+std::string HttpRequest::QueryValue(std::string_view name) const {
+  for (const auto& [key, value] : query) {
+    if (key == name) return value;
+  }
+  return {};
+}
+
 void HttpAnswer::SetContent(std::string content, std::string_view type) {
   body = std::move(content);
   SetHeader("Content-Type", std::string(type));

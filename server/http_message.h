@@ -17,6 +17,8 @@ struct HttpRequest {
   std::string version;
   HttpHeaders headers;  // in the order sent
   std::string body;
+  // The query string's fields, decoded by the transport, in the order sent.
+  HttpHeaders query;
   std::string remoteAddr;
   int remotePort = 0;
   // The path segments the route's pattern left open, in order (Router).
@@ -24,6 +26,8 @@ struct HttpRequest {
 
   // The first header of that name (names compare without case); "" when none.
   std::string Header(std::string_view name) const;
+  // The first query field of that name (exact); "" when none.
+  std::string QueryValue(std::string_view name) const;
 };
 
 struct HttpAnswer {

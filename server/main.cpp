@@ -6,9 +6,11 @@
 
 #include <cstdio>
 #include <exception>
+#include <iostream>
 #include <string>
 #include <vector>
 
+#include "server/admin_command.h"
 #include "server/backend_server.h"
 #include "server/backend_store.h"
 #include "server/server_flags.h"
@@ -16,6 +18,9 @@
 int main(int argc, char** argv) {
   using namespace pourly::server;
   std::vector<std::string> args(argv + 1, argv + argc);
+  if (!args.empty() && args[0] == "admin") {
+    return RunAdmin({args.begin() + 1, args.end()}, std::cout, std::cerr);
+  }
   ServerFlags flags;
   try {
     flags = ParseServerFlags(args);

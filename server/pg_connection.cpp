@@ -1,6 +1,7 @@
 #include "server/pg_connection.h"
 
 #include <libpq-fe.h>
+#include <poll.h>
 
 #include <stdexcept>
 
@@ -87,6 +88,15 @@ PgConnection::~PgConnection() {
 
 bool PgConnection::healthy() const {
   return PQstatus(conn_) == CONNECTION_OK;
+}
+
+bool PgConnection::StillThere() {
+  if (!healthy()) return false;
+  pollfd fd{PQsocket(conn_), POLLIN, 0};
+  // Nothing to read: nothing happened. Something to read on an idle
+  // connection is a notice or a farewell; libpq then marks it broken or not.
+  if (poll(&fd, 1, 0) <= 0) return true;
+  return PQconsumeInput(conn_) == 1 && healthy();
 }
 
 PgResult PgConnection::Check(pg_result* raw, const std::string& what) {

@@ -45,6 +45,9 @@ class PgConnection {
   // False once the server went away or the link broke; such a connection
   // is of no further use.
   bool healthy() const;
+  // For an idle connection: reads what the server sent meanwhile (a server
+  // shutting down says goodbye) and tells whether the link is still good.
+  bool StillThere();
   pg_conn* raw() { return conn_; }
   const std::string& shownUrl() const { return shownUrl_; }
 

@@ -6,15 +6,20 @@ PgPool::PgPool(std::string url, std::size_t size, std::function<void(PgConnectio
     : url_(std::move(url)), size_(size), setUp_(std::move(setUp)) {}
 
 std::unique_ptr<PgConnection> PgPool::Take() {
-  {
-    std::unique_lock lock(mutex_);
-    freed_.wait(lock, [this] { return !idle_.empty() || open_ < size_; });
-    if (!idle_.empty()) {
-      auto connection = std::move(idle_.back());
+  for (;;) {
+    std::unique_ptr<PgConnection> connection;
+    {
+      std::unique_lock lock(mutex_);
+      freed_.wait(lock, [this] { return !idle_.empty() || open_ < size_; });
+      if (idle_.empty()) {
+        ++open_;
+        break;
+      }
+      connection = std::move(idle_.back());
       idle_.pop_back();
-      return connection;
     }
-    ++open_;
+    if (connection->StillThere()) return connection;
+    Give(nullptr);
   }
   // Connecting takes a round trip or more: not under the lock.
   try {
@@ -50,6 +55,14 @@ void PgPool::DropIdle() {
 }
 
 PgResult PgPool::Run(const char* name, const std::vector<std::string>& params) {
+  return Attempt(name, params, true);
+}
+
+PgResult PgPool::RunOnce(const char* name, const std::vector<std::string>& params) {
+  return Attempt(name, params, false);
+}
+
+PgResult PgPool::Attempt(const char* name, const std::vector<std::string>& params, bool mayRetry) {
   for (int attempt = 0;; ++attempt) {
     auto connection = Take();
     try {
@@ -59,7 +72,7 @@ PgResult PgPool::Run(const char* name, const std::vector<std::string>& params) {
     } catch (...) {
       const bool broken = !connection->healthy();
       Give(broken ? nullptr : std::move(connection));
-      if (!broken || attempt > 0) throw;
+      if (!broken || !mayRetry || attempt > 0) throw;
       // The idle ones went to the same server and most likely broke with it:
       // the retry must not meet one of them.
       DropIdle();

@@ -19,12 +19,21 @@ class PgPool {
   // `setUp` runs on every new connection (to prepare its statements).
   PgPool(std::string url, std::size_t size, std::function<void(PgConnection&)> setUp);
 
-  // Runs a prepared statement. When the connection turns out broken, the
-  // statement is tried once more on a new one: a database that restarted
-  // costs no request. Throws StoreUnavailable or std::runtime_error.
+  // Runs a prepared statement that may run twice with the same effect as once:
+  // when the connection turns out broken, it is tried once more on a new one,
+  // so a database that restarted costs no request. A broken connection does
+  // not say whether the statement committed before the reply was lost, so a
+  // statement that is not so must go through RunOnce. Throws
+  // StoreUnavailable or std::runtime_error.
   PgResult Run(const char* name, const std::vector<std::string>& params);
 
+  // Runs a prepared statement once; a broken connection fails it.
+  PgResult RunOnce(const char* name, const std::vector<std::string>& params);
+
  private:
+  PgResult Attempt(const char* name, const std::vector<std::string>& params, bool mayRetry);
+  // An idle connection whose server went away meanwhile is dropped here,
+  // before a statement is sent on it.
   std::unique_ptr<PgConnection> Take();
   // Null: the connection was dropped and its place is free again.
   void Give(std::unique_ptr<PgConnection> connection);

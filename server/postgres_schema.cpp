@@ -4,6 +4,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "server/device_migration.h"
+#include "server/pg_rate_limit.h"
 #include "server/score_migration.h"
 
 namespace pourly::server {
@@ -37,9 +39,21 @@ CREATE TABLE IF NOT EXISTS devices (
     DEFAULT to_char(now() AT TIME ZONE 'UTC', 'YYYY-MM-DD"T"HH24:MI:SS.MS"Z"'),
   registrations BIGINT NOT NULL DEFAULT 1
 );
+CREATE TABLE IF NOT EXISTS ad_views (
+  device_key TEXT PRIMARY KEY,
+  requests BIGINT NOT NULL,
+  last_ad_at BIGINT NOT NULL,
+  served BOOLEAN NOT NULL
+);
+CREATE TABLE IF NOT EXISTS bans (
+  prefix TEXT PRIMARY KEY,
+  reason TEXT NOT NULL,
+  created_at TEXT NOT NULL
+    DEFAULT to_char(now() AT TIME ZONE 'UTC', 'YYYY-MM-DD"T"HH24:MI:SS.MS"Z"')
+);
 )sql";
 
-constexpr int kSchemaVersion = 1;
+constexpr int kSchemaVersion = 2;
 
 }  // namespace
 
@@ -51,6 +65,7 @@ void MigratePostgres(PgConnection& connection) {
     connection.ExecScript("SET LOCAL statement_timeout = 0");
     connection.Exec(kSchemaLock);
     connection.ExecScript(kSchema);
+    connection.ExecScript(PgRateLimit::kTable);
     const PgResult found = connection.Exec("SELECT MAX(version) FROM schema_version");
     const std::string text = found.Text(0, 0);
     const std::int64_t version = text.empty() ? 0 : std::stoll(text);
@@ -63,6 +78,11 @@ void MigratePostgres(PgConnection& connection) {
       connection.ExecScript(
           BestPerNameSql("BIGINT",
                          "DELETE FROM schema_version; INSERT INTO schema_version VALUES (1);")
+              .c_str());
+    }
+    if (version < 2) {
+      connection.ExecScript(
+          DeviceAddressSql("DELETE FROM schema_version; INSERT INTO schema_version VALUES (2);")
               .c_str());
     }
     connection.ExecScript("COMMIT");

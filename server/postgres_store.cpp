@@ -1,7 +1,10 @@
 #include "server/postgres_store.h"
 
+#include "server/ad_cap_sql.h"
 #include "server/database_url.h"
+#include "server/pg_rate_limit.h"
 #include "server/postgres_schema.h"
+#include "server/request_id.h"
 
 namespace pourly::server {
 namespace {
@@ -28,11 +31,25 @@ constexpr const char* kTopScores =
     "SELECT player, score FROM scores WHERE video_game_id = $1 "
     "ORDER BY score DESC, id ASC LIMIT $2";
 
+// Each registration carries an id of its own: when the reply to a commit is
+// lost and the statement runs again, the row already holds that id and is
+// left alone, so one registration never counts twice.
 constexpr const char* kRegisterDevice = R"sql(
-INSERT INTO devices AS d (device_id, radio_id) VALUES ($1, $2)
+INSERT INTO devices AS d (device_id, radio_id, remote_addr, address_key, request_id)
+VALUES ($1, $2, $3, $4, $5)
 ON CONFLICT (device_id) DO UPDATE SET radio_id = EXCLUDED.radio_id,
+  remote_addr = EXCLUDED.remote_addr, address_key = EXCLUDED.address_key,
+  request_id = EXCLUDED.request_id,
   last_seen = to_char(now() AT TIME ZONE 'UTC', 'YYYY-MM-DD"T"HH24:MI:SS.MS"Z"'),
   registrations = d.registrations + 1
+  WHERE d.request_id <> EXCLUDED.request_id
+)sql";
+
+// The rows of one address beyond the newest `$2`; running it again removes nothing more.
+constexpr const char* kTrimDevices = R"sql(
+DELETE FROM devices WHERE device_id IN (
+  SELECT device_id FROM devices WHERE address_key = $1
+  ORDER BY last_seen DESC, device_id OFFSET $2)
 )sql";
 
 constexpr const char* kDeviceRegistrations =
@@ -40,12 +57,56 @@ constexpr const char* kDeviceRegistrations =
 
 constexpr const char* kScoreCount = "SELECT COUNT(*) FROM scores WHERE video_game_id = $1";
 
+constexpr const char* kFindScores = R"sql(
+SELECT id, video_game_id, player, score, ip, ua, remote_addr, created_at FROM scores
+WHERE ($1::integer = 0 OR video_game_id = $1::integer) AND ($2 = '' OR player = $2)
+  AND ($3 = '' OR created_at >= $3) AND ($4 = '' OR created_at < $4)
+ORDER BY id
+)sql";
+
+// Every server drops the lists the removed rows were on.
+constexpr const char* kRemoveScores = R"sql(
+WITH gone AS (DELETE FROM scores WHERE id = ANY($1::bigint[]) RETURNING video_game_id)
+SELECT pg_notify('pourly_scores', video_game_id::text) FROM gone
+)sql";
+
+// A ban is news to every server too: they read their bans again.
+constexpr const char* kAddBan = R"sql(
+WITH added AS (
+  INSERT INTO bans (prefix, reason) VALUES ($1, $2)
+  ON CONFLICT (prefix) DO UPDATE SET reason = EXCLUDED.reason RETURNING 1)
+SELECT pg_notify('pourly_scores', 'bans') FROM added
+)sql";
+
+constexpr const char* kRemoveBan = R"sql(
+WITH gone AS (DELETE FROM bans WHERE prefix = $1 RETURNING 1)
+SELECT pg_notify('pourly_scores', 'bans') FROM gone
+)sql";
+
+constexpr const char* kBans =
+    "SELECT prefix, reason, created_at FROM bans ORDER BY created_at, prefix";
+
+// The database's clock, so that every server counts the same intervals.
+const std::string kTakeRegularAd =
+    std::string("WITH clock AS (SELECT (extract(epoch FROM now()) * 1000000)::bigint AS t) ") +
+    ReplaceAll(ReplaceAll(ReplaceAll(ReplaceAll(kTakeRegularAdSql, "?1", "$1"), "?2", "$2::bigint"),
+                          "?3", "$3::bigint"),
+               "?4", "(SELECT t FROM clock)");
+
 void PrepareStatements(PgConnection& connection) {
+  connection.Prepare("take_regular_ad", kTakeRegularAd.c_str());
+  connection.Prepare("find_scores", kFindScores);
+  connection.Prepare("remove_scores", kRemoveScores);
+  connection.Prepare("add_ban", kAddBan);
+  connection.Prepare("remove_ban", kRemoveBan);
+  connection.Prepare("bans", kBans);
   connection.Prepare("save_best", kSaveBest);
   connection.Prepare("top_scores", kTopScores);
   connection.Prepare("register_device", kRegisterDevice);
+  connection.Prepare("trim_devices", kTrimDevices);
   connection.Prepare("device_registrations", kDeviceRegistrations);
   connection.Prepare("score_count", kScoreCount);
+  PgRateLimit::Prepare(connection);
 }
 
 const std::string& Checked(const std::string& url) {
@@ -81,8 +142,10 @@ std::vector<ScoreRow> PostgresStore::TopScores(std::int32_t gameId, int limit) {
   return rows;
 }
 
-void PostgresStore::RegisterDevice(const std::string& deviceId, const std::string& radioId) {
-  pool_.Run("register_device", {deviceId, radioId});
+void PostgresStore::RegisterDevice(const NewDevice& device, int perAddress) {
+  pool_.Run("register_device", {device.deviceId, device.radioId, device.remoteAddr,
+                                device.addressKey, NewRequestId()});
+  pool_.Run("trim_devices", {device.addressKey, std::to_string(perAddress)});
 }
 
 std::int64_t PostgresStore::DeviceRegistrations(const std::string& deviceId) {
@@ -92,6 +155,58 @@ std::int64_t PostgresStore::DeviceRegistrations(const std::string& deviceId) {
 
 std::int64_t PostgresStore::ScoreCount(std::int32_t gameId) {
   return pool_.Run("score_count", {std::to_string(gameId)}).Int(0, 0);
+}
+
+}  // namespace pourly::server
+
+namespace pourly::server {
+
+bool PostgresStore::TakeRegularAd(const std::string& deviceKey, const AdCap& cap) {
+  // Counting is no statement to run twice: a lost reply fails the request, which the game
+  // takes as no ad.
+  const PgResult result = pool_.RunOnce(
+      "take_regular_ad", {deviceKey, std::to_string(cap.freeRequests),
+                          std::to_string(std::int64_t{cap.intervalSeconds} * 1'000'000)});
+  return result.rows() > 0 && result.Text(0, 0) == "t";
+}
+
+std::vector<StoredScore> PostgresStore::FindScores(const ScoreFilter& filter) {
+  const PgResult result = pool_.Run(
+      "find_scores", {std::to_string(filter.gameId), filter.player, filter.since, filter.until});
+  std::vector<StoredScore> rows;
+  for (int i = 0; i < result.rows(); ++i) {
+    rows.push_back({result.Int(i, 0), static_cast<std::int32_t>(result.Int(i, 1)),
+                    result.Text(i, 2), static_cast<std::int32_t>(result.Int(i, 3)),
+                    result.Text(i, 4), result.Text(i, 5), result.Text(i, 6), result.Text(i, 7)});
+  }
+  return rows;
+}
+
+std::int64_t PostgresStore::RemoveScores(const std::vector<std::int64_t>& ids) {
+  std::string array = "{";
+  for (const std::int64_t id : ids) array += (array.size() > 1 ? "," : "") + std::to_string(id);
+  return pool_.Run("remove_scores", {array + "}"}).rows();
+}
+
+void PostgresStore::AddBan(const Ban& ban) {
+  pool_.Run("add_ban", {ban.prefix, ban.reason});
+}
+
+bool PostgresStore::RemoveBan(const std::string& prefix) {
+  return pool_.Run("remove_ban", {prefix}).rows() > 0;
+}
+
+std::vector<Ban> PostgresStore::Bans() {
+  const PgResult result = pool_.Run("bans", {});
+  std::vector<Ban> bans;
+  for (int i = 0; i < result.rows(); ++i) {
+    bans.push_back({result.Text(i, 0), result.Text(i, 1), result.Text(i, 2)});
+  }
+  return bans;
+}
+
+std::unique_ptr<RateLimit> PostgresStore::SharedLimit(const std::string& kind, RatePace pace) {
+  return std::make_unique<PgRateLimit>(pool_, kind, pace);
 }
 
 }  // namespace pourly::server

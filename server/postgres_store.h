@@ -26,9 +26,17 @@ class PostgresStore : public BackendStore {
 
   bool SaveBest(const NewScore& score) override;
   std::vector<ScoreRow> TopScores(std::int32_t gameId, int limit) override;
-  void RegisterDevice(const std::string& deviceId, const std::string& radioId) override;
+  void RegisterDevice(const NewDevice& device, int perAddress) override;
   std::int64_t DeviceRegistrations(const std::string& deviceId) override;
   std::int64_t ScoreCount(std::int32_t gameId) override;
+
+  bool TakeRegularAd(const std::string& deviceKey, const AdCap& cap) override;
+  std::vector<StoredScore> FindScores(const ScoreFilter& filter) override;
+  std::int64_t RemoveScores(const std::vector<std::int64_t>& ids) override;
+  void AddBan(const Ban& ban) override;
+  bool RemoveBan(const std::string& prefix) override;
+  std::vector<Ban> Bans() override;
+  std::unique_ptr<RateLimit> SharedLimit(const std::string& kind, RatePace pace) override;
 
   std::uint64_t OutsideChanges() const override { return listener_->changes(); }
   // A bound for when a notification is lost on its way.

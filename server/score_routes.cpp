@@ -1,6 +1,8 @@
 // The score upload.
 #include "server/form_checks.h"
 #include "server/http_replies.h"
+#include "server/limit_key.h"
+#include "server/limit_replies.h"
 #include "server/routes.h"
 
 namespace pourly::server {
@@ -10,17 +12,21 @@ void RegisterScoreUploadRoute(Router& server, ServerContext& context) {
     if (!IsFormRequest(req)) {
       return ReplyText(res, 415, "expected an application/x-www-form-urlencoded form");
     }
+    if (context.bans.Banned(req.remoteAddr)) return ReplyBanned(res);
     // Counted before the form is read: refused forms cost a script as much.
-    if (const auto wait = context.uploadLimit.Take(req.remoteAddr)) {
-      const std::string seconds = std::to_string(wait->count());
-      res.SetHeader("Retry-After", seconds);
-      return ReplyText(res, 429, "too many uploads; try again in " + seconds + " s");
+    if (const auto wait = context.uploadLimit.Take(LimitKey(req.remoteAddr))) {
+      return ReplyTooMany(res, *wait, "too many uploads");
     }
     NewScore score;
     try {
       score = CheckScoreUpload(ParseFormBody(req.body));
     } catch (const FormError& e) {
       return ReplyText(res, 400, e.what());
+    }
+    // One name is not posted again at machine speed, from however many callers.
+    if (const auto wait =
+            context.nameLimit.Take(std::to_string(score.gameId) + ":" + score.player)) {
+      return ReplyTooMany(res, *wait, "this name was posted moments ago");
     }
     score.remoteAddr = req.remoteAddr;
     // A score that is not the name's best changes nothing, and the

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "server/backend_store.h"
+#include "server/ban_list.h"
 #include "server/score_board.h"
 #include "server/upload_rate_limit.h"
 
@@ -19,7 +20,12 @@ struct ServerContext {
   std::optional<std::string> publicBaseUrl;  // fixed base URL, when configured
   std::string listenAuthority;               // "127.0.0.1:8029", once bound
   AdServing* ads = nullptr;                  // the ad routes' mode, audio and counts
-  UploadRateLimit& uploadLimit;
+  RateLimit& uploadLimit;                    // per caller (limit_key.h)
+  RateLimit& registrationLimit;              // per caller
+  RateLimit& nameLimit;         // per game and player name: the cooldown between uploads
+  int devicesPerAddress = 100;  // device rows kept per caller
+  BanList& bans;                // callers that may not write
+  AdCap adCap;                  // how often a device is served a regular ad
 
   // Base URL (scheme and authority, no trailing slash) for links in answers:
   // the configured one, else the Host the client used when it is a plain

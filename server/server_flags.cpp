@@ -46,6 +46,35 @@ const LimitFlag* FindLimitFlag(const std::string& name) {
   return nullptr;
 }
 
+// The limits on writes and ads, plain numbers too.
+struct WriteFlag {
+  const char* name;
+  int min;
+  int max;
+  int& (*field)(BackendServer::Options&);
+};
+constexpr WriteFlag kWriteFlags[] = {
+    {"--registrations-per-minute", 0, 100000,
+     [](BackendServer::Options& o) -> int& { return o.registrationLimit.perMinute; }},
+    {"--registration-burst", 1, 100000,
+     [](BackendServer::Options& o) -> int& { return o.registrationLimit.burst; }},
+    {"--devices-per-address", 1, 1000000,
+     [](BackendServer::Options& o) -> int& { return o.devicesPerAddress; }},
+    {"--name-cooldown", 0, 86400,
+     [](BackendServer::Options& o) -> int& { return o.nameCooldownSeconds; }},
+    {"--ad-free-wins", 0, 1000000,
+     [](BackendServer::Options& o) -> int& { return o.adCap.freeRequests; }},
+    {"--ad-interval", 0, 86400,
+     [](BackendServer::Options& o) -> int& { return o.adCap.intervalSeconds; }},
+};
+
+const WriteFlag* FindWriteFlag(const std::string& name) {
+  for (const auto& flag : kWriteFlags) {
+    if (name == flag.name) return &flag;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 ServerFlags ParseServerFlags(const std::vector<std::string>& args) {
@@ -63,9 +92,10 @@ ServerFlags ParseServerFlags(const std::vector<std::string>& args) {
       continue;
     }
     const LimitFlag* limit = FindLimitFlag(name);
-    if (!limit && name != "--host" && name != "--port" && name != "--db" && name != "--ads" &&
-        name != "--ads-dir" && name != "--uploads-per-minute" && name != "--upload-burst" &&
-        name != "--web") {
+    const WriteFlag* write = FindWriteFlag(name);
+    if (!limit && !write && name != "--host" && name != "--port" && name != "--db" &&
+        name != "--ads" && name != "--ads-dir" && name != "--uploads-per-minute" &&
+        name != "--upload-burst" && name != "--web") {
       throw FlagError("unknown flag " + name);
     }
     if (!value) {
@@ -74,6 +104,8 @@ ServerFlags ParseServerFlags(const std::vector<std::string>& args) {
     }
     if (limit) {
       flags.options.limits.*limit->field = ParseNumber(name, *value, limit->min, limit->max);
+    } else if (write) {
+      write->field(flags.options) = ParseNumber(name, *value, write->min, write->max);
     } else if (name == "--host") {
       if (value->empty()) throw FlagError("--host needs an address");
       flags.options.host = *value;

@@ -19,7 +19,9 @@ struct ServerFlags {
 };
 
 // --host ADDR, --port N, --db FILE|URL, --ads normal|empty|none, --ads-dir DIR,
-// --uploads-per-minute N, --upload-burst N, the connection limits
+// --uploads-per-minute N, --upload-burst N, --registrations-per-minute N,
+// --registration-burst N, --devices-per-address N, --name-cooldown S,
+// --ad-free-wins N, --ad-interval S, the connection limits
 // (--request-timeout S, --max-header-bytes N, --max-headers N,
 // --connections-per-address N, --max-connections N, --listen-backlog N), --web DIR,
 // also as --flag=value, and --help.
@@ -29,8 +31,12 @@ ServerFlags ParseServerFlags(const std::vector<std::string>& args);
 inline constexpr const char* kServerUsage =
     "usage: pourly-server [--host ADDR] [--port N] [--db FILE|URL] [--ads normal|empty|none]\n"
     "                     [--ads-dir DIR] [--uploads-per-minute N] [--upload-burst N]\n"
+    "                     [--registrations-per-minute N] [--registration-burst N]\n"
+    "                     [--devices-per-address N] [--name-cooldown S]\n"
+    "                     [--ad-free-wins N] [--ad-interval S]\n"
     "                     [--request-timeout S] [--max-header-bytes N] [--max-headers N]\n"
     "                     [--connections-per-address N] [--max-connections N]\n"
-    "                     [--listen-backlog N] [--web DIR] [--help]";
+    "                     [--listen-backlog N] [--web DIR] [--help]\n"
+    "       pourly-server admin [--db FILE|URL] COMMAND (pourly-server admin --help)";
 
 }  // namespace pourly::server

@@ -89,7 +89,11 @@ TEST_F(GameServicesTest, TheEmbeddedBackendServesItsAds) {
   WebRequest data = Fetch(base + "/video_games/production/29");
   ASSERT_NE(data.text().find("\\/vast\\/regular?ua={UA}"), std::string::npos) << data.text();
 
-  WebRequest vast = Fetch(base + "/vast/regular?ua=pourly&ip=127.0.0.1&cb=5&device_id=x");
+  // A device's first wins hear no ad: the game's own rule for an empty reply.
+  const std::string tag = base + "/vast/regular?ua=pourly&ip=127.0.0.1&cb=5&device_id=x";
+  for (int win = 0; win < 3; ++win)
+    EXPECT_EQ(Fetch(tag).text(), R"(<VAST version="3.0">   </VAST>)");
+  WebRequest vast = Fetch(tag);
   ASSERT_FALSE(vast.isHttpError()) << vast.error();
   const std::string media = base + "/ads/regular.mp3";
   EXPECT_NE(vast.text().find("<![CDATA[" + media + "]]>"), std::string::npos) << vast.text();

@@ -1,6 +1,6 @@
 // The road a player takes, through the real program on the embedded backend: the main menu,
 // the level select (its own button: Play goes straight to the next level), level 1 won, then
-// the regular ad played to its end with the game frozen.
+// the regular ad played to its end with the game frozen once the backend serves one.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,25 +8,38 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "server/database.h"
 #include "support/run_pourly.h"
 #include "support/temp_dir.h"
 
 namespace pourly {
 namespace {
 
-TEST(MenuFlowTest, AFirstWinFromTheMenuPlaysTheRegularAdToItsEnd) {
-  TempDir data;
+// The embedded backend holds the regular ad back for a device's first wins; a device past
+// them (its counts are in the data folder's backend) hears the ad after its win.
+TEST(MenuFlowTest, AWinFromTheMenuPlaysTheRegularAdToItsEndOnceTheBackendServesOne) {
   const std::string replay = std::string(POURLY_FIXTURES_DIR) + "/replays/menu_to_level1.json";
-  const std::string out =
-      testing::RunPourly("--headless --replay " + replay + " --data-dir " + data.path().string())
-          .out;
-  ASSERT_FALSE(out.empty());
-  const auto summary = nlohmann::json::parse(out);
-  EXPECT_EQ(summary["scene"], "1");
-  EXPECT_EQ(summary["result"], "won");
-  EXPECT_EQ(summary["ads_started"], 1) << out;
-  EXPECT_EQ(summary["ads_completed"], 1) << out;
-  EXPECT_EQ(summary["ads_failed"], 0) << out;
+  for (const int earlierWins : {0, server::AdCap{}.freeRequests}) {
+    TempDir data;
+    std::ofstream(data.path() / "advertising_id") << "38400000-8cf0-11bd-b23e-10b96e40000d\n";
+    {
+      server::Database backend((data.path() / "backend.db").string());
+      for (int i = 0; i < earlierWins; ++i)
+        backend.TakeRegularAd("id:38400000-8cf0-11bd-b23e-10b96e40000d", {});
+    }
+    const std::string out =
+        testing::RunPourly("--headless --replay " + replay + " --data-dir " + data.path().string())
+            .out;
+    ASSERT_FALSE(out.empty());
+    const auto summary = nlohmann::json::parse(out);
+    EXPECT_EQ(summary["scene"], "1");
+    EXPECT_EQ(summary["result"], "won");
+    const int ads = earlierWins > 0 ? 1 : 0;
+    EXPECT_EQ(summary["ads_started"], ads) << out;
+    EXPECT_EQ(summary["ads_completed"], ads) << out;
+    // A request that ends without an ad counts as failed in the summary.
+    EXPECT_EQ(summary["ads_failed"], 1 - ads) << out;
+  }
 }
 
 // Replays of the menus on a 1080x1920 screen: taps by reference position, keys by name.

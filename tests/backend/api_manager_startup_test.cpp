@@ -221,7 +221,8 @@ TEST_F(ApiManagerTest, StartUpAgainstTheEmbeddedBackend) {
   EXPECT_TRUE(log_.contains("leaderboard is empty"));
   EXPECT_EQ(updates, 0);
   EXPECT_TRUE(LinesStartingWith("trial error: ").empty());
-  EXPECT_TRUE(API_Manager::USER_IP == "127.0.0.1" || API_Manager::USER_IP == "127.0.0.1\"");
+  // Both the lookup's and the registry's answers cut to the address exactly.
+  EXPECT_EQ(API_Manager::USER_IP, "127.0.0.1");
   // The desktop device keeps its identifier in the data directory.
   EXPECT_TRUE(std::filesystem::exists(dir / "advertising_id"));
   EXPECT_TRUE(std::filesystem::exists(dir / "backend.db"));

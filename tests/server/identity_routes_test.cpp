@@ -37,9 +37,10 @@ TEST_P(IdentityRoutesTest, RegistrationStoresOneRowPerIdAndAnswersTheAddress) {
   const auto first = Register(id);
   ASSERT_TRUE(first);
   EXPECT_EQ(first->status, 200);
-  EXPECT_EQ(first->body, R"({"ip":"127.0.0.1"})");
-  // The registration handler cuts one character less than the IP lookup.
-  EXPECT_EQ(backend_text::CutRegistrationAnswer(first->body), "127.0.0.1\"");
+  EXPECT_EQ(first->body, R"("ip":"127.0.0.1")");
+  // The registration handler cuts one character less at the end than the IP
+  // lookup: the answer is shaped so that the cut is the address exactly.
+  EXPECT_EQ(backend_text::CutRegistrationAnswer(first->body), "127.0.0.1");
   EXPECT_EQ(Registrations(id), 1);
   ASSERT_TRUE(Register(id));
   EXPECT_EQ(Registrations(id), 2);
@@ -49,7 +50,7 @@ TEST_P(IdentityRoutesTest, EmptyIdStillLearnsTheAddressButStoresNothing) {
   const auto res = Register("");
   ASSERT_TRUE(res);
   EXPECT_EQ(res->status, 200);
-  EXPECT_EQ(res->body, R"({"ip":"127.0.0.1"})");
+  EXPECT_EQ(backend_text::CutRegistrationAnswer(res->body), "127.0.0.1");
   EXPECT_EQ(Registrations(""), 0);
 }
 

@@ -23,9 +23,15 @@ class CountingStore : public BackendStore {
     EXPECT_EQ(limit, 20);
     return rows;
   }
-  void RegisterDevice(const std::string&, const std::string&) override {}
+  void RegisterDevice(const NewDevice&, int) override {}
   std::int64_t DeviceRegistrations(const std::string&) override { return 0; }
   std::int64_t ScoreCount(std::int32_t) override { return 0; }
+  bool TakeRegularAd(const std::string&, const AdCap&) override { return true; }
+  std::vector<StoredScore> FindScores(const ScoreFilter&) override { return {}; }
+  std::int64_t RemoveScores(const std::vector<std::int64_t>&) override { return 0; }
+  void AddBan(const Ban&) override {}
+  bool RemoveBan(const std::string&) override { return false; }
+  std::vector<Ban> Bans() override { return {}; }
   std::uint64_t OutsideChanges() const override { return outside; }
   std::optional<std::chrono::steady_clock::duration> TopListLifetime() const override {
     return lifetime;

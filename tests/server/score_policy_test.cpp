@@ -209,9 +209,9 @@ INSERT INTO devices (device_id, radio_id) VALUES ('dev-1', '');
 
 TEST_P(ScorePolicyTest, AFileFromANewerServerIsNotTouched) {
   const bool sqlite = store() == StoreKind::Sqlite;
-  dbPath_ = UnopenedStore(sqlite ? "PRAGMA user_version = 2"
+  dbPath_ = UnopenedStore(sqlite ? "PRAGMA user_version = 3"
                                  : "CREATE TABLE schema_version (version INTEGER NOT NULL);"
-                                   "INSERT INTO schema_version VALUES (2)");
+                                   "INSERT INTO schema_version VALUES (3)");
   EXPECT_THROW(OpenStore(), std::runtime_error);
   EXPECT_EQ(Sql(sqlite ? "SELECT name FROM sqlite_master"
                        : "SELECT tablename FROM pg_tables WHERE schemaname = 'public'"),

@@ -149,7 +149,7 @@ TEST_P(ScoreRoutesTest, ScoresSurviveARestart) {
 TEST_P(ScoreRoutesTest, AcceptsTheEdgesOfEachField) {
   Fields noIp = Upload("Bo", "3");
   noIp[3].second = "";  // the game has not learned its address yet
-  // The address the game learns from the registry keeps a closing quote.
+  // An address cut from a registry answer of another shape keeps a closing quote.
   Fields quotedIp = Upload("Cy", "2");
   quotedIp[3].second = "127.0.0.1\"";
   const Fields good[] = {Upload("  ", "2"), Upload("ABCDEFGHIJ0123456789", "31"),

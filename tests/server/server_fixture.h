@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/net/form_encoding.h"
 #include "server/backend_server.h"
 #include "server/backend_store.h"
 #include "support/postgres_cluster.h"
@@ -30,6 +31,15 @@ inline void PrintTo(StoreKind kind, std::ostream* os) {
 
 inline std::string StoreName(const ::testing::TestParamInfo<StoreKind>& info) {
   return info.param == StoreKind::Sqlite ? "SQLite" : "PostgreSQL";
+}
+
+// The game's score upload for game 29, as the game sends it.
+inline std::string ScoreUploadForm(const std::string& player, int score) {
+  return EncodeForm({{"video_game_id", "29"},
+                     {"player", player},
+                     {"score", std::to_string(score)},
+                     {"ip", ""},
+                     {"ua", "android"}});
 }
 
 // Rows of text ("" for NULL).
@@ -100,6 +110,10 @@ class BasicServerTest : public Base {
     options.ads = adsMode_;
     options.adsDir = adsDir_;
     options.uploadLimit = uploadLimit_;
+    options.registrationLimit = registrationLimit_;
+    options.devicesPerAddress = devicesPerAddress_;
+    options.nameCooldownSeconds = nameCooldown_;
+    options.adCap = adCap_;
     options.limits = limits_;
     options.webDir = webDir_;
     options.log = [this](const std::string& line) {
@@ -148,6 +162,10 @@ class BasicServerTest : public Base {
   // Unlimited, so that tests can upload as often as they need; the limit has
   // tests of its own.
   UploadRateLimit::Settings uploadLimit_{0, 1};
+  UploadRateLimit::Settings registrationLimit_{0, 1};
+  int devicesPerAddress_ = 100;
+  int nameCooldown_ = 0;
+  AdCap adCap_{0, 0};  // every regular ad served; the cap has tests of its own
   HttpLimits limits_;  // for the next StartServer
   std::mutex logMutex_;
   std::vector<std::string> log_;

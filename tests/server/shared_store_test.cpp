@@ -40,8 +40,8 @@ class ServerProcess {
       const int null = open("/dev/null", O_RDWR);
       dup2(null, 0);
       dup2(null, 1);
-      execl(kServer.c_str(), "pourly-server", "--port", "0", "--db", db.c_str(),
-            static_cast<char*>(nullptr));
+      execl(kServer.c_str(), "pourly-server", "--port", "0", "--db", db.c_str(), "--name-cooldown",
+            "0", static_cast<char*>(nullptr));
       _exit(127);
     }
     close(out[1]);
@@ -159,7 +159,7 @@ TEST_F(SharedStoreTest, ServersStartingTogetherMakeTheTablesOnce) {
     ASSERT_GT(port, 0) << server->output();
     EXPECT_EQ(Top(port), "[]");
   }
-  EXPECT_EQ(testing::PostgresQuery(url_, "SELECT version FROM schema_version"), (Table{{"1"}}));
+  EXPECT_EQ(testing::PostgresQuery(url_, "SELECT version FROM schema_version"), (Table{{"2"}}));
 }
 
 TEST_F(SharedStoreTest, ServersGetOverTheirConnectionsBeingCut) {
@@ -178,6 +178,7 @@ TEST_F(SharedStoreTest, ServersGetOverTheirConnectionsBeingCut) {
     options.port = 0;
     options.dbPath = url_;
     options.uploadLimit = {0, 1};
+    options.nameCooldownSeconds = 0;
     options.log = [&, i](const std::string& line) {
       std::lock_guard lock(mutex);
       if (i == 1) log.push_back(line);

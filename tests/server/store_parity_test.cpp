@@ -55,6 +55,7 @@ TEST(StoreParityTest, SameUploadsGiveTheSameAnswersOnBothStores) {
     options.port = 0;
     options.dbPath = db;
     options.uploadLimit = {0, 1};
+    options.nameCooldownSeconds = 0;
     options.log = [](const std::string&) {};
     servers.push_back(std::make_unique<BackendServer>(options));
     clients.push_back(std::make_unique<httplib::Client>("127.0.0.1", servers.back()->Start()));
