@@ -254,9 +254,10 @@ Figures Summarise(std::vector<double> ms, double seconds, int errors) {
   return f;
 }
 
-// A name of its own for every upload: one name is taken only so often.
-std::string UploadForm(int client, int n) {
-  return "video_game_id=29&player=Load+" + std::to_string(client) + "+" + std::to_string(n) +
+// A name of its own for every upload, across the runs: one name is taken only so often.
+std::string UploadForm(int n) {
+  static std::atomic<int> next{0};
+  return "video_game_id=29&player=Load+" + std::to_string(next++) +
          "&score=" + std::to_string(2 + n % 30) + "&ip=127.0.0.1&ua=bench";
 }
 
@@ -279,7 +280,7 @@ Figures Throughput(int port, int connections, bool uploads, double seconds) {
       std::vector<double> mine;
       for (int n = 0; Clock::now() < end && total++ < kMaxRequestsPerRun; ++n) {
         const auto t0 = Clock::now();
-        auto res = uploads ? client.Post("/video_games/score/save", UploadForm(c, n),
+        auto res = uploads ? client.Post("/video_games/score/save", UploadForm(n),
                                          "application/x-www-form-urlencoded")
                            : client.Get("/video_games/topscore/29");
         const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();

@@ -7,6 +7,7 @@
 
 #include "server/device_migration.h"
 #include "server/score_migration.h"
+#include "server/sqlite_checkpointer.h"
 #include "server/sqlite_statement.h"
 
 namespace pourly::server {
@@ -65,8 +66,11 @@ Database::Database(const std::string& path)
     sqlite3_busy_timeout(db_, 5000);
     Exec("PRAGMA journal_mode=WAL");
     Exec("PRAGMA synchronous=NORMAL");
+    // Folded back by a thread of its own (sqlite_checkpointer.h), not inside an upload.
+    Exec("PRAGMA wal_autocheckpoint=0");
     Migrate();
     OpenWatch();
+    checkpointer_ = std::make_unique<SqliteCheckpointer>(path_);
   } catch (...) {
     sqlite3_finalize(dataVersion_);
     sqlite3_close(watch_);
@@ -76,6 +80,7 @@ Database::Database(const std::string& path)
 }
 
 Database::~Database() {
+  checkpointer_.reset();
   sqlite3_finalize(dropLower_);
   sqlite3_finalize(addBest_);
   sqlite3_finalize(dataVersion_);
@@ -95,9 +100,18 @@ void Database::OpenWatch() {
 
 std::uint64_t Database::OutsideChanges() const {
   std::lock_guard lock(watchMutex_);
+  // Asked by every request that reads the list or checks a ban; once in a while is enough to
+  // see the operator's changes promptly, and keeps the file out of the busy path.
+  const auto now = std::chrono::steady_clock::now();
+  if (now - watchedAt_ < kWatchInterval) return watched_;
+  watchedAt_ = now;
+  if (sqlite3_step(dataVersion_) == SQLITE_ROW) {
+    watched_ = static_cast<std::uint64_t>(sqlite3_column_int64(dataVersion_, 0));
+  }
+  // Reset at once: a statement left open holds a read transaction, and the file's
+  // write-ahead log could not be folded back while it stands.
   sqlite3_reset(dataVersion_);
-  if (sqlite3_step(dataVersion_) != SQLITE_ROW) return 0;
-  return static_cast<std::uint64_t>(sqlite3_column_int64(dataVersion_, 0));
+  return watched_;
 }
 
 void Database::Exec(const char* sql) {

@@ -4,13 +4,16 @@
 // thread; every statement is prepared with bound parameters. Uploads that
 // arrive together are committed together (group_commit.h). Files written by
 // older servers (every upload a row) are brought up to date when opened.
+#include <chrono>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "server/backend_store.h"
 #include "server/group_commit.h"
+#include "server/sqlite_checkpointer.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -36,8 +39,10 @@ class Database : public BackendStore {
   void AddBan(const Ban& ban) override;
   bool RemoveBan(const std::string& prefix) override;
   std::vector<Ban> Bans() override;
-  // Moves with every commit to the file, this server's own and the operator's.
+  // Moves with every commit to the file, this server's own and the operator's,
+  // looked at no more often than every kWatchInterval.
   std::uint64_t OutsideChanges() const override;
+  static constexpr std::chrono::milliseconds kWatchInterval{50};
 
  private:
   void Exec(const char* sql);
@@ -52,10 +57,13 @@ class Database : public BackendStore {
   mutable std::mutex watchMutex_;
   sqlite3* watch_ = nullptr;
   sqlite3_stmt* dataVersion_ = nullptr;
+  mutable std::chrono::steady_clock::time_point watchedAt_;
+  mutable std::uint64_t watched_ = 0;
   std::string path_;
   sqlite3_stmt* dropLower_ = nullptr;  // kept prepared for the uploads, under mutex_
   sqlite3_stmt* addBest_ = nullptr;
   SaveBatcher saves_;
+  std::unique_ptr<SqliteCheckpointer> checkpointer_;
 };
 
 }  // namespace pourly::server
