@@ -24,31 +24,67 @@ namespace {
 constexpr std::size_t kMaxLoggedPath = 200;
 constexpr std::size_t kMaxPayload = 16 * 1024;  // the largest form is well under 1 KiB
 
+// How a client on this machine reaches the server: the loopback address of the
+// family the server listens on when it listens on every address.
 std::string Authority(const std::string& host, int port) {
-  const bool anyAddress = host == "0.0.0.0" || host == "::" || host.empty();
-  const std::string shown = anyAddress ? "127.0.0.1" : host;
+  std::string shown = host;
+  if (host == "0.0.0.0" || host.empty()) shown = "127.0.0.1";
+  if (host == "::") shown = "::1";
   const bool ipv6 = shown.find(':') != std::string::npos;
   return (ipv6 ? "[" + shown + "]" : shown) + ":" + std::to_string(port);
 }
 
 }  // namespace
 
+namespace {
+
+void AddHex(std::string& out, unsigned char c) {
+  char hex[5];
+  std::snprintf(hex, sizeof hex, "\\x%02x", c);
+  out += hex;
+}
+
+// The length of the well-formed UTF-8 character that starts `text`, or 0.
+std::size_t CharacterLength(std::string_view text) {
+  const auto lead = static_cast<unsigned char>(text[0]);
+  std::size_t n = 0;
+  if (lead < 0x80) {
+    n = 1;
+  } else if (lead >= 0xC2 && lead < 0xF5) {
+    n = lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+  }
+  if (n == 0 || n > text.size()) return 0;
+  for (std::size_t i = 1; i < n; ++i) {
+    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) return 0;
+  }
+  return n;
+}
+
+}  // namespace
+
 std::string LoggablePath(const std::string& path) {
   std::string out;
-  for (const char ch : path) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (c < 0x20 || c == 0x7F) {
-      char hex[5];
-      std::snprintf(hex, sizeof hex, "\\x%02x", c);
-      out += hex;
-    } else {
-      out += ch;
+  std::string_view rest = path;
+  while (!rest.empty() && out.size() < kMaxLoggedPath) {
+    const auto c = static_cast<unsigned char>(rest[0]);
+    const std::size_t n = CharacterLength(rest);
+    // C0 controls and DEL; C1 controls, U+0080 to U+009F (C2 80 to C2 9F), and
+    // the same bytes standing alone, which a terminal may take for 8-bit
+    // controls (9B is CSI).
+    const bool control = n == 1   ? (c < 0x20 || c == 0x7F)
+                         : n == 0 ? (c >= 0x80 && c <= 0x9F)
+                                  : (c == 0xC2 && static_cast<unsigned char>(rest[1]) < 0xA0);
+    const std::size_t take = n == 0 ? 1 : n;
+    for (std::size_t i = 0; i < take; ++i) {
+      if (control) {
+        AddHex(out, static_cast<unsigned char>(rest[i]));
+      } else {
+        out += rest[i];
+      }
     }
-    if (out.size() >= kMaxLoggedPath) {
-      out += "...";
-      break;
-    }
+    rest.remove_prefix(take);
   }
+  if (!rest.empty()) out += "...";
   return out;
 }
 

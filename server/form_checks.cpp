@@ -1,10 +1,9 @@
 #include "server/form_checks.h"
 
-#include <microhttpd.h>
-
 #include <algorithm>
 #include <limits>
 
+#include "base/percent_decoding.h"
 #include "server/games.h"
 
 namespace pourly::server {
@@ -39,22 +38,6 @@ std::string CheckText(std::string_view text, const char* field, std::size_t maxL
   return std::string(text);
 }
 
-// One name or value of a form: '+' is a space, then the library undoes the %HH escapes. It
-// reads up to a NUL, so a raw NUL goes in escaped and comes out as itself.
-std::string DecodeFormText(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (const char c : text) {
-    if (c == '\0') {
-      out += "%00";
-    } else {
-      out += c == '+' ? ' ' : c;
-    }
-  }
-  out.resize(MHD_http_unescape(out.data()));
-  return out;
-}
-
 }  // namespace
 
 FormFields ParseFormBody(std::string_view body) {
@@ -67,7 +50,7 @@ FormFields ParseFormBody(std::string_view body) {
     const std::string_view name = pair.substr(0, equals);
     const std::string_view value =
         equals == std::string_view::npos ? std::string_view() : pair.substr(equals + 1);
-    fields.emplace(DecodeFormText(name), DecodeFormText(value));
+    fields.emplace(PercentDecoded(name, PlusSign::Space), PercentDecoded(value, PlusSign::Space));
   }
   return fields;
 }

@@ -41,6 +41,11 @@ int ConnectionTotal(int asked) {
   return static_cast<int>(std::clamp<long long>(room, 1, asked));
 }
 
+// The library keeps the memory a request's headers took until the connection
+// closes; a connection that needed more than this is closed after its answer,
+// so an idle keep-alive connection never holds more than the usual share.
+constexpr std::size_t kKeepAliveHeaderBytes = 16 * 1024;
+
 struct HeaderTally {
   HttpHeaders* headers;
   std::size_t bytes = 0;
@@ -97,6 +102,10 @@ struct HttpDaemon::RequestState {
   HttpRequest req;
   ConnectionDeadlines::Entry* connection = nullptr;
   bool answered = false;
+  // A body without a declared length grew past the limit: the rest is read
+  // and dropped, since the library takes an answer only once the request is in.
+  bool tooLarge = false;
+  bool closeAfter = false;  // the headers were large: see kKeepAliveHeaderBytes
 };
 
 struct HttpDaemon::Callbacks {
@@ -127,15 +136,17 @@ struct HttpDaemon::Callbacks {
     if (*size != 0) {
       const std::size_t n = *size;
       *size = 0;
-      if (state->answered) return MHD_YES;  // the rest of a refused body
+      if (state->answered || state->tooLarge) return MHD_YES;  // the rest of a refused body
       if (state->req.body.size() + n > self.options_.maxBody) {
-        return Result(self.Answer(connection, *state, 413));
+        state->tooLarge = true;
+        state->req.body.clear();
+        return MHD_YES;
       }
       state->req.body.append(data, n);
       return MHD_YES;
     }
     if (state->answered) return MHD_YES;
-    return Result(self.Answer(connection, *state, -1));
+    return Result(self.Answer(connection, *state, state->tooLarge ? 413 : -1));
   }
 
   static void OnCompleted(void* cls, MHD_Connection*, void** requestContext,
@@ -171,6 +182,7 @@ bool HttpDaemon::Begin(MHD_Connection* connection, const char* url, const char* 
   if (const auto* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_SOCKET_CONTEXT)) {
     state->connection = static_cast<ConnectionDeadlines::Entry*>(info->socket_context);
   }
+  state->closeAfter = tally.bytes > kKeepAliveHeaderBytes;
   RequestState& owned = *state;
   *requestContext = state.release();
   RequestStarted();
@@ -213,7 +225,9 @@ bool HttpDaemon::Answer(MHD_Connection* connection, RequestState& state, int sta
     MHD_add_response_header(response, name.c_str(), value.c_str());
   }
   // A server on its way out lets each client know, so none queues more requests.
-  if (stopping_) MHD_add_response_header(response, MHD_HTTP_HEADER_CONNECTION, "close");
+  if (stopping_ || state.closeAfter) {
+    MHD_add_response_header(response, MHD_HTTP_HEADER_CONNECTION, "close");
+  }
   const MHD_Result queued =
       MHD_queue_response(connection, static_cast<unsigned>(res.status), response);
   MHD_destroy_response(response);

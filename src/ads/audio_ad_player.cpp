@@ -104,8 +104,17 @@ void AudioAdPlayer::PlayAudioFromVASTTagXML(const std::string& _xml) {
 }
 
 std::string AudioAdPlayer::ReadMP3Source(const std::string& _xml) {
-  return ad_text::FindMp3Url(
-      _xml, [](std::string_view piece) { Log::Info("zu: invalid _xml: " + Log::Excerpt(piece)); });
+  // The first pieces show what the answer was; a huge one would bury the log in lines.
+  constexpr int kLoggedPieces = 20;
+  int pieces = 0;
+  std::string url = ad_text::FindMp3Url(_xml, [&](std::string_view piece) {
+    if (++pieces <= kLoggedPieces) Log::Info("zu: invalid _xml: " + Log::Excerpt(piece));
+  });
+  if (pieces > kLoggedPieces) {
+    Log::Info("zu: invalid _xml: " + std::to_string(pieces - kLoggedPieces) +
+              " more pieces not logged");
+  }
+  return url;
 }
 
 Routine AudioAdPlayer::DownloadAndPlay(std::string url) {

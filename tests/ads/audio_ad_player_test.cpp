@@ -132,6 +132,24 @@ TEST_F(AudioAdPlayerTest, MediaUrlWithABlankBeforeItStillDownloads) {
   EXPECT_EQ(seen.complete, 1);
 }
 
+TEST_F(AudioAdPlayerTest, AHugeAnswerLogsBoundedLines) {
+  Load();
+  struct Case {
+    int pieces;  // rejected ".mp3" pieces before the end
+    int lines;   // "zu: invalid _xml: " lines: the pieces, the rest, and a count beyond 20
+  };
+  for (const Case c : {Case{3, 4}, Case{19, 20}, Case{20, 21}, Case{100'000, 21}}) {
+    SCOPED_TRACE(c.pieces);
+    log_.clear();
+    std::string xml = "<VAST>";
+    for (int i = 0; i < c.pieces; ++i) xml += "x.mp3";
+    player().PlayAudioFromVASTTagXML(xml + "</VAST>");
+    EXPECT_EQ(Lines("zu: invalid _xml: "), c.lines);
+    EXPECT_EQ(Lines("zu: invalid _xml: " + std::to_string(c.pieces + 1 - 20) + " more pieces"),
+              c.pieces + 1 > 20 ? 1 : 0);
+  }
+}
+
 TEST_F(AudioAdPlayerTest, ASkipEndsTheAdWithoutCompletingIt) {
   Load();
   Watch();

@@ -1,6 +1,7 @@
 // Clients that try to tie the server up: trickled or idle connections, header
 // floods, many connections from one address, pipelined requests.
 #include <chrono>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <thread>
@@ -139,6 +140,38 @@ TEST_F(HostileClientTest, ConnectionsPerAddressAreLimited) {
   EXPECT_TRUE(answered);
 }
 
+TEST_F(HostileClientTest, AConnectionWithLargeHeadersIsClosedAfterItsAnswer) {
+  // So that it gives back the memory its headers took: 16 KiB keep the connection open.
+  HttpLimits limits;
+  limits.maxHeaderBytes = 1048576;
+  Restart(limits);
+  const std::string fill = "X-Fill: ";
+  struct Case {
+    const char* name;
+    std::size_t value;  // the X-Fill header's value
+    bool kept;
+  };
+  // "Host: x" takes 9 bytes, "X-Fill: " and the line end 10.
+  const Case cases[] = {{"16 KiB", 16 * 1024 - 19, true},
+                        {"one byte more", 16 * 1024 - 18, false},
+                        {"1 MB", 1000000, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RawConnection raw(port_);
+    raw.Send("GET /generate_204 HTTP/1.1\r\nHost: x\r\n" + fill + std::string(c.value, 'a') +
+             "\r\n\r\n");
+    ASSERT_NE(raw.ReadUntil("\r\n\r\n", 5s).find(" 204 "), std::string::npos);
+    if (c.kept) {
+      ASSERT_TRUE(raw.Send("GET /ipAddress HTTP/1.1\r\nHost: x\r\n\r\n"));
+      raw.ReadUntil(R"({"ip")", 5s);
+      EXPECT_EQ(AnswerStatuses(raw.received()), (std::vector<int>{204, 200}));
+    } else {
+      EXPECT_TRUE(raw.ClosedWithin(5s));
+      EXPECT_NE(raw.received().find("Connection: close"), std::string::npos);
+    }
+  }
+}
+
 TEST_F(HostileClientTest, MebibytePathsAreAnsweredAndLoggedShort) {
   // The largest header allowance lets a request line of a mebibyte in.
   HttpLimits limits;
@@ -179,6 +212,41 @@ TEST_F(HostileClientTest, AFreshClientGetsInWhileEveryPlaceIsHeldIdle) {
   // The places were made by the ones that had waited longest.
   EXPECT_TRUE(held.front()->ClosedWithin(5s));
   EXPECT_FALSE(held.back()->ClosedWithin(0ms));
+}
+
+// A body in chunks declares no length, so it is counted as it arrives; the
+// refusal still reaches the client, which may go on on the same connection.
+TEST_F(HostileClientTest, AChunkedBodyOverTheLimitIsAnswered413) {
+  const auto chunked = [](const std::vector<int>& sizes) {
+    std::string body;
+    for (const int size : sizes) {
+      char line[16];
+      std::snprintf(line, sizeof line, "%x\r\n", size);
+      body += line + std::string(static_cast<std::size_t>(size), 'a') + "\r\n";
+    }
+    return "POST /video_games/score/save HTTP/1.1\r\nHost: x\r\n"
+           "Content-Type: application/x-www-form-urlencoded\r\nTransfer-Encoding: chunked\r\n\r\n" +
+           body + "0\r\n\r\n";
+  };
+  struct Case {
+    const char* name;
+    std::string request;
+    int status;
+  };
+  const Case cases[] = {
+      // 16 KiB is read in full: a form without the fields.
+      {"16 KiB in 4 KiB chunks", chunked({4096, 4096, 4096, 4096}), 400},
+      {"one byte more", chunked({4096, 4096, 4096, 4096, 1}), 413},
+      {"17 chunks of 1000", chunked(std::vector<int>(17, 1000)), 413},
+      {"one chunk of 20,000", chunked({20000}), 413},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RawConnection raw(port_);
+    raw.Send(c.request + std::string(kProbe));
+    raw.ReadUntil(" 204 ", 5s);
+    EXPECT_EQ(AnswerStatuses(raw.received()), (std::vector<int>{c.status, 204})) << raw.received();
+  }
 }
 
 TEST_F(HostileClientTest, PipelinedRequestsAreAnsweredInOrder) {

@@ -135,6 +135,63 @@ TEST(BackendServerTest, BadDatabaseOrAddressFailsStart) {
   EXPECT_THROW(BackendServer{badPort}, std::invalid_argument);
 }
 
+TEST(BackendServerTest, TheAddressItNamesReachesItsFamily) {
+  struct Case {
+    const char* host;
+    const char* shown;  // before ":<port>"
+  };
+  const Case cases[] = {
+      {"127.0.0.1", "http://127.0.0.1"},
+      {"0.0.0.0", "http://127.0.0.1"},
+      {"::1", "http://[::1]"},
+      {"::", "http://[::1]"},  // IPv6 only: 127.0.0.1 would reach nothing
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.host);
+    BackendServer::Options options;
+    options.port = 0;
+    options.host = c.host;
+    options.dbPath = ":memory:";
+    options.log = [](const std::string&) {};
+    BackendServer server(options);
+    try {
+      server.Start();
+    } catch (const std::runtime_error& e) {
+      if (std::string(c.host).find(':') != std::string::npos) continue;  // no IPv6 here
+      FAIL() << e.what();
+    }
+    EXPECT_EQ(server.baseUrl(), std::string(c.shown) + ":" + std::to_string(server.port()));
+  }
+}
+
+TEST(BackendServerTest, LoggedPathsShowNoControls) {
+  struct Case {
+    std::string path;
+    std::string logged;
+  };
+  const Case cases[] = {
+      {"/a\nb\x1b[2J\x7f", "/a\\x0ab\\x1b[2J\\x7f"},
+      {"/csi\xc2\x9b"
+       "2J/nel\xc2\x85",
+       "/csi\\xc2\\x9b"
+       "2J/nel\\xc2\\x85"},
+      {"/raw\x9b"
+       "2J\x80",
+       "/raw\\x9b"
+       "2J\\x80"},
+      {"/Jos\xc3\xa9 \xc2\xa0 \xe2\x82\xac \xf0\x9f\x8d\xb9",
+       "/Jos\xc3\xa9 \xc2\xa0 \xe2\x82\xac \xf0\x9f\x8d\xb9"},
+      // A stray lead byte stays; a stray byte of the C1 range does not.
+      {"/cut\xe2\x82 \xff", "/cut\xe2\\x82 \xff"},
+      {"/" + std::string(300, 'a'), "/" + std::string(199, 'a') + "..."},
+      {"/" + std::string(199, 'a'), "/" + std::string(199, 'a')},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(LoggablePath(c.path), c.logged);
+  }
+}
+
 class BackendServerStartTest : public ServerTest {};
 
 TEST_F(BackendServerStartTest, PortTakenFailsAndStopIsRepeatable) {

@@ -19,6 +19,23 @@ LogState& state() {
   return s;
 }
 
+// The length of the well-formed UTF-8 character that starts `text`, or 0 when
+// its first byte starts none.
+size_t CharacterLength(std::string_view text) {
+  const auto lead = static_cast<unsigned char>(text[0]);
+  size_t n = 0;
+  if (lead < 0x80) {
+    n = 1;
+  } else if (lead >= 0xc2 && lead < 0xf5) {
+    n = lead < 0xe0 ? 2 : lead < 0xf0 ? 3 : 4;
+  }
+  if (n == 0 || n > text.size()) return 0;
+  for (size_t i = 1; i < n; ++i) {
+    if ((static_cast<unsigned char>(text[i]) & 0xc0) != 0x80) return 0;
+  }
+  return n;
+}
+
 }  // namespace
 
 void Log::Info(std::string_view text) {
@@ -32,15 +49,27 @@ std::string Log::Escape(std::string_view text) {
   static constexpr char kHex[] = "0123456789abcdef";
   std::string out;
   out.reserve(text.size());
-  for (char ch : text) {
-    auto c = static_cast<unsigned char>(ch);
-    if (c < 0x20 || c == 0x7f) {
-      out += "\\x";
-      out += kHex[c >> 4];
-      out += kHex[c & 0xf];
-    } else {
-      out += ch;
+  while (!text.empty()) {
+    const auto c = static_cast<unsigned char>(text[0]);
+    const size_t n = CharacterLength(text);
+    // C0 controls and DEL; C1 controls, U+0080 to U+009F (C2 80 to C2 9F), and
+    // the same bytes standing alone, which a terminal may take for 8-bit
+    // controls (9B is CSI). Other characters, and other stray bytes, stay.
+    const bool control = n == 1   ? (c < 0x20 || c == 0x7f)
+                         : n == 0 ? (c >= 0x80 && c <= 0x9f)
+                                  : (c == 0xc2 && static_cast<unsigned char>(text[1]) < 0xa0);
+    const size_t take = n == 0 ? 1 : n;
+    for (size_t i = 0; i < take; ++i) {
+      const auto b = static_cast<unsigned char>(text[i]);
+      if (control) {
+        out += "\\x";
+        out += kHex[b >> 4];
+        out += kHex[b & 0xf];
+      } else {
+        out += text[i];
+      }
     }
+    text.remove_prefix(take);
   }
   return out;
 }

@@ -40,7 +40,17 @@ INSTANTIATE_TEST_SUITE_P(
         EscapeCase{"nul_in_the_middle", std::string("before\0after", 12), "before\\x00after"},
         EscapeCase{"tab_and_delete", "a\tb\x7f", "a\\x09b\\x7f"},
         EscapeCase{"utf8_kept", "na\xc3\xafve \xe2\x82\xac \xf0\x9f\x8d\xb9",
-                   "na\xc3\xafve \xe2\x82\xac \xf0\x9f\x8d\xb9"}),
+                   "na\xc3\xafve \xe2\x82\xac \xf0\x9f\x8d\xb9"},
+        // U+009B (CSI) and U+0085 (NEL) in UTF-8 and as bare bytes; U+00A0 is no control.
+        EscapeCase{"c1_controls",
+                   "\xc2\x9b"
+                   "2J \xc2\x85 \x9b"
+                   "2J \x80 \xc2\xa0",
+                   "\\xc2\\x9b"
+                   "2J \\xc2\\x85 \\x9b"
+                   "2J \\x80 \xc2\xa0"},
+        // A stray lead byte stays; a stray byte of the C1 range does not.
+        EscapeCase{"stray_bytes", "\xe2\x82 \xff", "\xe2\\x82 \xff"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The game's own line break stays one; the same byte from outside is escaped.
