@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "platform/net/url_check.h"
+
 namespace pourly {
 namespace {
 
@@ -75,6 +77,7 @@ std::string CheckBaseUrl(std::string_view source, std::string_view value) {
   if (host.find('@') != std::string_view::npos)
     throw fail("a base address carries no user name or password");
   if (host.empty() || host.front() == ':') throw fail("expected a host after the scheme");
+  if (std::string why = UrlProblem(value); !why.empty()) throw fail(why.c_str());
   std::string url(value);
   while (url.back() == '/') url.pop_back();
   return url;
@@ -108,6 +111,7 @@ std::string CheckProbeUrl(std::string_view source, std::string_view value) {
     throw Bad(source, "the probe address carries no user name or password", value);
   if (host.empty() || host.front() == ':')
     throw Bad(source, "expected a host after the scheme", value);
+  if (std::string why = UrlProblem(value); !why.empty()) throw Bad(source, why.c_str(), value);
   return std::string(value);
 }
 

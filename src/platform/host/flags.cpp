@@ -5,6 +5,8 @@
 #include <functional>
 #include <map>
 
+#include "platform/settings.h"
+
 namespace pourly {
 
 const char* const kUsage =
@@ -28,12 +30,13 @@ int parseInt(const std::string& flag, const std::string& v, int lo, int hi) {
   return out;
 }
 
+// The settings' own check, so that a bad address stops the run with the flag's name.
 std::string parseUrl(const std::string& flag, const std::string& v) {
-  if (v.rfind("http://", 0) != 0 && v.rfind("https://", 0) != 0)
-    throw FlagError(flag + ": expected an http:// or https:// address, got \"" + v + "\"");
-  std::string url = v;
-  while (!url.empty() && url.back() == '/') url.pop_back();
-  return url;
+  try {
+    return CheckBaseUrl(flag, v);
+  } catch (const SettingsError& e) {
+    throw FlagError(e.what());
+  }
 }
 
 }  // namespace

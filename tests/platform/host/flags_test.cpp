@@ -59,6 +59,8 @@ TEST(FlagsTest, BadFlagsSayWhatIsWrong) {
            {{"--frames", "12x"}, "--frames: expected a whole number"},
            {{"--size", "100"}, "--size: expected WIDTHxHEIGHT"},
            {{"--backend-url", "ftp://x"}, "--backend-url: expected an http:// or https://"},
+           {{"--ip-lookup-url", "http://host:99999"}, "--ip-lookup-url: "},
+           {{"--device-registry-url", "http://[::1"}, "--device-registry-url: "},
            {{"--headless=yes"}, "--headless takes no value"},
            {{"--scene="}, "--scene needs a value"},
        }) {

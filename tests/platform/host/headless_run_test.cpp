@@ -79,7 +79,9 @@ TEST(HeadlessRunTest, BadInputExitsWithCodeTwo) {
   for (std::string args : std::vector<std::string>{
            "--headless --nope", "--headless --frames abc",
            "--headless --scene Plain --replay " + bad.string(), "--headless --scene Nowhere",
-           "--headless --scene Broken", "--headless --volume 16", "--headless --volume=-1"}) {
+           "--headless --scene Broken", "--headless --volume 16", "--headless --volume=-1",
+           "--headless --backend-url http://host:99999",
+           "--headless --probe-url http://x:80:90/"}) {
     auto r = RunPourly(args + " --assets " + Fixtures() + " --data-dir " + DataDir());
     EXPECT_EQ(r.code, 2) << args;
     EXPECT_TRUE(r.out.empty()) << args;

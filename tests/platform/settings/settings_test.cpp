@@ -68,6 +68,7 @@ TEST(SettingsTest, BadAddressesNameTheirSource) {
     }
   }
   EXPECT_THROW(ReadServiceOverrides("ftp://x", "", "", FakeEnv({})), SettingsError);
+  EXPECT_THROW(ReadServiceOverrides("", "http://ip.test:abc", "", FakeEnv({})), SettingsError);
 }
 
 TEST(SettingsTest, TheRunsOtherSettingsFollowTheSameOrder) {
@@ -133,6 +134,7 @@ TEST(SettingsTest, BadRunSettingsNameTheirSource) {
     }
   }
   EXPECT_THROW(ReadRunOverrides("ftp://probe.test", "", false, FakeEnv({})), SettingsError);
+  EXPECT_THROW(ReadRunOverrides("http://[::1/generate_204", "", false, FakeEnv({})), SettingsError);
 }
 
 }  // namespace
