@@ -1,6 +1,7 @@
 #include "server/form_checks.h"
 
 #include <algorithm>
+#include <charconv>
 #include <limits>
 
 #include "base/percent_decoding.h"
@@ -74,9 +75,9 @@ std::int32_t CheckInt32(std::string_view text, const char* field) {
   }
   if (negative && digits == "0") throw FormError(std::string(field) + " is a negative zero");
   std::int64_t value = 0;
-  for (const char c : digits) {
-    if (c < '0' || c > '9') throw FormError(std::string(field) + " is not an integer");
-    value = value * 10 + (c - '0');
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+  if (error != std::errc() || end != digits.data() + digits.size() || digits[0] == '-') {
+    throw FormError(std::string(field) + " is not an integer");
   }
   if (negative) value = -value;
   if (value < std::numeric_limits<std::int32_t>::min() ||

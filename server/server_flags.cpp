@@ -1,6 +1,7 @@
 #include "server/server_flags.h"
 
 #include <algorithm>
+#include <charconv>
 #include <optional>
 
 #include "server/database_url.h"
@@ -15,11 +16,11 @@ int ParseNumber(const std::string& flag, const std::string& text, int min, int m
   if (text.empty()) throw FlagError(need);
   if (text.size() > std::to_string(max).size()) throw FlagError(need + ", not " + text);
   int n = 0;
-  for (const char c : text) {
-    if (c < '0' || c > '9') throw FlagError(need + ", not " + text);
-    n = n * 10 + (c - '0');
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), n);
+  if (error != std::errc() || end != text.data() + text.size() || text[0] == '-' || n < min ||
+      n > max) {
+    throw FlagError(need + ", not " + text);
   }
-  if (n < min || n > max) throw FlagError(need + ", not " + text);
   return n;
 }
 

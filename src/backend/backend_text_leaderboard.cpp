@@ -1,4 +1,5 @@
 // The top-score answer: the empty-list rule and the row parser.
+#include <charconv>
 #include <limits>
 #include <stdexcept>
 
@@ -59,31 +60,20 @@ std::int32_t ParseInt32(std::string_view text) {
   std::size_t end = text.size();
   while (begin < end && IsSpace(text[begin])) ++begin;
   while (end > begin && IsSpace(text[end - 1])) --end;
-  const std::string_view core = text.substr(begin, end - begin);
-  std::size_t i = 0;
-  const bool negative = !core.empty() && core[0] == '-';
-  if (!core.empty() && (core[0] == '-' || core[0] == '+')) i = 1;
-  if (i == core.size()) {
+  std::string_view digits = text.substr(begin, end - begin);
+  const bool negative = digits.starts_with('-');
+  if (negative || digits.starts_with('+')) digits.remove_prefix(1);
+  // The sign is taken here, so from_chars sees digits only: "--1" and "+-1" stay errors.
+  std::int64_t value = 0;
+  const auto [stop, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+  if (digits.empty() || digits[0] < '0' || digits[0] > '9' ||
+      stop != digits.data() + digits.size()) {
     throw std::runtime_error("not an integer: \"" + std::string(text) + "\"");
   }
-  // Accumulate as a negative number so that the minimum fits.
-  constexpr std::int64_t kMin = std::numeric_limits<std::int32_t>::min();
-  std::int64_t value = 0;
-  for (; i < core.size(); ++i) {
-    const char c = core[i];
-    if (c < '0' || c > '9') {
-      throw std::runtime_error("not an integer: \"" + std::string(text) + "\"");
-    }
-    value = value * 10 - (c - '0');
-    if (value < kMin) {
-      throw std::runtime_error("outside the signed 32-bit range: \"" + std::string(text) + "\"");
-    }
-  }
-  if (!negative) {
-    value = -value;
-    if (value > std::numeric_limits<std::int32_t>::max()) {
-      throw std::runtime_error("outside the signed 32-bit range: \"" + std::string(text) + "\"");
-    }
+  if (negative) value = -value;
+  if (error == std::errc::result_out_of_range || value < std::numeric_limits<std::int32_t>::min() ||
+      value > std::numeric_limits<std::int32_t>::max()) {
+    throw std::runtime_error("outside the signed 32-bit range: \"" + std::string(text) + "\"");
   }
   return static_cast<std::int32_t>(value);
 }

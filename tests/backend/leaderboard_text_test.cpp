@@ -122,7 +122,11 @@ TEST(LeaderboardTest, ARowTooShortForAScoreFailsBeforeItsNameIsLogged) {
 TEST(ParseInt32Test, AcceptsSpaceAndOneSignOnly) {
   EXPECT_EQ(ParseInt32(" \t42\r\n"), 42);
   EXPECT_EQ(ParseInt32("-0"), 0);
-  for (const char* bad : {"", " ", "+", "--1", "+-1", "4 2", "0x10", "1e3", "42]"}) {
+  EXPECT_EQ(ParseInt32("+7"), 7);
+  EXPECT_EQ(ParseInt32(" 2147483647"), 2147483647);
+  EXPECT_EQ(ParseInt32("-2147483648 "), -2147483647 - 1);
+  for (const char* bad : {"", " ", "+", "--1", "+-1", "4 2", "0x10", "1e3", "42]", "2147483648",
+                          "-2147483649", "99999999999999999999"}) {
     EXPECT_THROW(ParseInt32(bad), std::runtime_error) << bad;
   }
 }
