@@ -8,6 +8,7 @@
 #include <random>
 
 #include "kit/bare_pour.h"
+#include "platform/core/random.h"
 
 namespace pourly::bench {
 namespace {
@@ -123,8 +124,8 @@ struct ChipmunkPour::Space {
     for (size_t t = 0; t < w.taps.size(); ++t) {
       if (made[t] >= kit::PourWorld::kPerTap) continue;
       const kit::TapPiece& tap = w.taps[t];
-      const float x = kit::Jitter(random, tap.mouth.x - 0.001f, tap.mouth.x + 0.001f);
-      const float y = kit::Jitter(random, tap.mouth.y - 0.001f, tap.mouth.y + 0.001f);
+      const float x = DrawInRange(random, tap.mouth.x - 0.001f, tap.mouth.x + 0.001f);
+      const float y = DrawInRange(random, tap.mouth.y - 0.001f, tap.mouth.y + 0.001f);
       cpBody* p =
           cpSpaceAddBody(space, cpBodyNew(w.mass, cpMomentForCircle(w.mass, 0, w.radius, cpvzero)));
       cpBodySetPosition(p, cpv(x, y));

@@ -1,8 +1,9 @@
 #include "kit/bare_pour.h"
 
 #include <algorithm>
-#include <bit>
 
+#include "platform/core/fnv_hash.h"
+#include "platform/core/random.h"
 #include "platform/physics/continuous_sweep.h"
 
 namespace pourly::kit {
@@ -65,28 +66,18 @@ void Weigh(b2Body* body, float mass) {
 
 }  // namespace
 
-float Jitter(std::mt19937& g, float lo, float hi) {
-  double u = static_cast<double>(g() - g.min()) / static_cast<double>(g.max() - g.min());
-  return static_cast<float>(lo + (hi - lo) * u);
-}
-
 PoseSum PosesOf(const b2World& world) {
   PoseSum sum;
-  auto mix = [&](float v) {
-    // FNV-1a over the float's bits.
-    const uint32_t bits = std::bit_cast<uint32_t>(v);
-    for (int i = 0; i < 4; ++i)
-      sum.hash = (sum.hash ^ ((bits >> (8 * i)) & 0xffu)) * 1099511628211ull;
-  };
-  sum.hash = 14695981039346656037ull;
+  pourly::Fnv1a<uint64_t> fnv;
   for (const b2Body* b = world.GetBodyList(); b; b = b->GetNext()) {
-    mix(b->GetPosition().x);
-    mix(b->GetPosition().y);
-    mix(b->GetAngle());
+    fnv.Add(b->GetPosition().x);
+    fnv.Add(b->GetPosition().y);
+    fnv.Add(b->GetAngle());
     sum.x += b->GetPosition().x;
     sum.y += b->GetPosition().y;
     ++sum.bodies;
   }
+  sum.hash = fnv.value();
   return sum;
 }
 
@@ -152,8 +143,8 @@ void BarePour::Pour() {
     AddCircle(p, w_.radius, w_.friction);
     Weigh(p, w_.mass);
     p->ApplyForceToCenter({tap.force.x, tap.force.y}, true);
-    const float x = Jitter(random_, tap.mouth.x - 0.001f, tap.mouth.x + 0.001f);
-    const float y = Jitter(random_, tap.mouth.y - 0.001f, tap.mouth.y + 0.001f);
+    const float x = DrawInRange(random_, tap.mouth.x - 0.001f, tap.mouth.x + 0.001f);
+    const float y = DrawInRange(random_, tap.mouth.y - 0.001f, tap.mouth.y + 0.001f);
     moves_.push_back({p, {x, y}});
     ++made_[t];
     ++poured_;

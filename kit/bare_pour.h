@@ -28,9 +28,6 @@ struct PoseSum {
 };
 PoseSum PosesOf(const b2World& world);
 
-// A tap's jitter, drawn as the engine's Random::Range draws it: both ends included.
-float Jitter(std::mt19937& g, float lo, float hi);
-
 class BarePour {
  public:
   explicit BarePour(const PourWorld& w, LineSweep sweep = LineSweep::AsTheEngine);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "platform/core/fnv_hash.h"
 #include "platform/core/log.h"
 #include "platform/core/platform_registration.h"
 #include "platform/core/scene_reader.h"
@@ -438,9 +439,10 @@ void Engine::LoadScene(int buildIndex) {
 }
 
 void Engine::SeedRandomFor(const std::string& scene) {
-  // FNV-1a of the name: fixed arithmetic, the same on every platform and library.
-  uint32_t h = 2166136261u;
-  for (unsigned char c : scene) h = (h ^ c) * 16777619u;
+  // A hash of the name with fixed arithmetic, the same on every platform and library.
+  Fnv1a<uint32_t> fnv;
+  fnv.Add(scene);
+  const uint32_t h = fnv.value();
   random_.seed(options_.seed ^ h);
   effectsRandom_.seed((options_.seed ^ h) + 0x9E3779B9u);
 }

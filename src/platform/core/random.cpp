@@ -5,20 +5,14 @@
 #include "platform/core/engine.h"
 
 namespace pourly {
-namespace {
 
-// Ranges are worked out here rather than by the standard library's distributions, whose
-// results differ between libraries: a replay must give the same run on every build.
-float FloatIn(std::mt19937& g, float lo, float hi) {
-  // Both ends included, as level designers expect of a jitter range.
+float DrawInRange(std::mt19937& g, float lo, float hi) {
   double u = static_cast<double>(g() - g.min()) / static_cast<double>(g.max() - g.min());
   return static_cast<float>(lo + (hi - lo) * u);
 }
 
-}  // namespace
-
 float Random::Range(float lo, float hi) {
-  return FloatIn(Engine::current().random(), lo, hi);
+  return DrawInRange(Engine::current().random(), lo, hi);
 }
 
 int Random::Range(int lo, int hi) {
@@ -31,7 +25,7 @@ int Random::Range(int lo, int hi) {
 }
 
 float Random::EffectsRange(float lo, float hi) {
-  return FloatIn(Engine::current().effectsRandom(), lo, hi);
+  return DrawInRange(Engine::current().effectsRandom(), lo, hi);
 }
 
 void Random::InitState(uint32_t seed) {

@@ -1,8 +1,15 @@
 #pragma once
 // The running engine's seeded random numbers, for game code.
 #include <cstdint>
+#include <random>
 
 namespace pourly {
+
+// A float from lo to hi, both ends included (as level designers expect of a jitter range),
+// from the generator's next number. Worked out here rather than by the standard library's
+// distributions, whose results differ between libraries: a replay must give the same run on
+// every build.
+float DrawInRange(std::mt19937& generator, float minInclusive, float maxInclusive);
 
 class Random {
  public:
