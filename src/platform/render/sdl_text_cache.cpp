@@ -21,22 +21,30 @@ SdlTextCache::SdlTextCache(SDL_Renderer* renderer) : renderer_(renderer) {
 
 SdlTextCache::~SdlTextCache() {
   for (auto& [key, t] : texts_) SDL_DestroyTexture(t.texture);
-  for (auto& [key, f] : fonts_) TTF_CloseFont(f);
+  for (TTF_Font* f : fonts_)
+    if (f) TTF_CloseFont(f);
   if (ttfReady_) TTF_Quit();
 }
 
+// One font per face, resized as the text asks: fitting a text tries several sizes, and a font
+// opened for each would stay open for the rest of the run.
 TTF_Font* SdlTextCache::Font(FontFace face, int pixelSize) {
-  auto key = std::make_pair(static_cast<int>(face), pixelSize);
-  auto it = fonts_.find(key);
-  if (it != fonts_.end()) return it->second;
-  if (!ttfReady_) return nullptr;
-  const char* file = face == FontFace::Bold ? kBoldFont : kRegularFont;
-  TTF_Font* font = TTF_OpenFont(file, pixelSize);
-  if (!font && !reportedFontError_) {
-    Log::Error(std::string("cannot open the font ") + file + ": " + TTF_GetError());
-    reportedFontError_ = true;
+  const auto index = static_cast<size_t>(face);
+  TTF_Font*& font = fonts_[index];
+  if (!font) {
+    if (!ttfReady_) return nullptr;
+    const char* file = face == FontFace::Bold ? kBoldFont : kRegularFont;
+    font = TTF_OpenFont(file, pixelSize);
+    if (!font) {
+      if (!reportedFontError_)
+        Log::Error(std::string("cannot open the font ") + file + ": " + TTF_GetError());
+      reportedFontError_ = true;
+      return nullptr;
+    }
+    sizes_[index] = pixelSize;
   }
-  if (font) fonts_[key] = font;
+  if (sizes_[index] != pixelSize && TTF_SetFontSize(font, pixelSize) == 0)
+    sizes_[index] = pixelSize;
   return font;
 }
 

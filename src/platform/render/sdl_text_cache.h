@@ -1,6 +1,7 @@
 #pragma once
 // UI text with SDL_ttf: each distinct text is rendered once (white, tinted when
-// drawn) and kept as a texture while it is shown; fonts are opened once per size.
+// drawn) and kept as a texture while it is shown; each face is opened once and resized.
+#include <array>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -51,7 +52,9 @@ class SdlTextCache {
   SDL_Renderer* renderer_;
   bool ttfReady_ = false;
   bool reportedFontError_ = false;
-  std::map<std::pair<int, int>, TTF_Font*> fonts_;
+  // By FontFace, with the pixel size each is set to now.
+  std::array<TTF_Font*, 2> fonts_{};
+  std::array<int, 2> sizes_{};
   std::map<Key, Rendered> texts_;
   int frame_ = 0;
   int renders_ = 0;
