@@ -2,11 +2,9 @@
 
 #include <curl/curl.h>
 
-#include <deque>
-#include <exception>
 #include <map>
 
-#include "platform/core/log.h"
+#include "platform/net/http_delivery.h"
 #include "platform/net/http_transfer.h"
 
 namespace pourly {
@@ -17,21 +15,13 @@ void InitCurlOnce() {
   (void)ready;
 }
 
-struct Finished {
-  uint64_t id;
-  HttpClient::Done done;
-  std::string description;
-  HttpResponse response;
-};
-
 }  // namespace
 
 struct HttpClient::Impl {
   CURLM* multi = nullptr;
   std::map<uint64_t, std::unique_ptr<HttpTransfer>> active;
-  std::deque<Finished> finished;
+  HttpDeliveryQueue finished;
   uint64_t nextId = 1;
-  bool delivering = false;
 
   Impl() {
     InitCurlOnce();
@@ -45,7 +35,7 @@ struct HttpClient::Impl {
   }
 
   void Refuse(uint64_t id, Done done, std::string description, std::string why) {
-    finished.push_back({id, std::move(done), std::move(description), RefusedResponse(why)});
+    finished.Push(id, std::move(done), std::move(description), RefusedResponse(why));
   }
 
   // Moves every transfer along as far as the sockets allow, then queues the finished ones in
@@ -62,24 +52,11 @@ struct HttpClient::Impl {
       CURLcode result = message->data.result;
       curl_multi_remove_handle(multi, message->easy_handle);
       auto node = active.extract(transfer->id());
-      finished.push_back({transfer->id(), std::move(transfer->done()), transfer->description(),
-                          transfer->Finish(result)});
-    }
-  }
-
-  static void Deliver(Finished& item) {
-    if (!item.done) return;
-    try {
-      item.done(item.response);
-    } catch (const std::exception& e) {
-      Log::Error("http: the handler of " + item.description + " failed: " + e.what());
-    } catch (...) {
-      Log::Error("http: the handler of " + item.description + " failed with an unknown error");
+      finished.Push(transfer->id(), std::move(transfer->done()), transfer->description(),
+                    transfer->Finish(result));
     }
   }
 };
-
-HttpClient* HttpClient::current_ = nullptr;
 
 HttpClient::HttpClient() : impl_(std::make_unique<Impl>()) {}
 
@@ -111,27 +88,13 @@ void HttpClient::Cancel(uint64_t id) {
     impl_->active.erase(it);
     return;
   }
-  auto& queue = impl_->finished;
-  for (auto it = queue.begin(); it != queue.end(); ++it) {
-    if (it->id == id) {
-      queue.erase(it);
-      return;
-    }
-  }
+  impl_->finished.Drop(id);
 }
 
 void HttpClient::Poll() {
   impl_->Pump();
-  // A handler that polls again only moves transfers along; the outer loop delivers, so the
-  // finishing order holds.
-  if (impl_->delivering) return;
-  impl_->delivering = true;
-  while (!impl_->finished.empty()) {
-    Finished item = std::move(impl_->finished.front());
-    impl_->finished.pop_front();
-    Impl::Deliver(item);
-  }
-  impl_->delivering = false;
+  // A handler that polls again only moves transfers along; the outer call delivers.
+  impl_->finished.DeliverAll();
 }
 
 size_t HttpClient::InFlight() const {
@@ -140,17 +103,6 @@ size_t HttpClient::InFlight() const {
 
 void HttpClient::WaitUntilIdle() {
   for (Poll(); InFlight() > 0; Poll()) curl_multi_poll(impl_->multi, nullptr, 0, 50, nullptr);
-}
-
-HttpClient& HttpClient::Current() {
-  if (current_) return *current_;
-  // Never destroyed: objects torn down during exit may still ask for the client.
-  static HttpClient* const fallback = new HttpClient();
-  return *fallback;
-}
-
-void HttpClient::SetCurrent(HttpClient* client) {
-  current_ = client;
 }
 
 }  // namespace pourly

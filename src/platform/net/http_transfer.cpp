@@ -182,17 +182,4 @@ HttpResponse HttpTransfer::Finish(CURLcode result) {
   return response;
 }
 
-std::string AnswerTooLargeText(size_t limit) {
-  std::string bytes = std::to_string(limit) + " bytes";
-  if (limit % (size_t{1} << 20) != 0) return "answer too large: over " + bytes;
-  return "answer too large: over " + std::to_string(limit >> 20) + " MiB (" + bytes + ")";
-}
-
-HttpResponse RefusedResponse(std::string why) {
-  HttpResponse response;
-  response.networkError = true;
-  response.error = std::move(why);
-  return response;
-}
-
 }  // namespace pourly

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/net/http_client.h"
+#include "platform/net/http_delivery.h"
 
 namespace pourly {
 
@@ -42,12 +43,5 @@ class HttpTransfer {
   std::string statusLine_;
   char errorText_[CURL_ERROR_SIZE] = {};
 };
-
-// A response for a request that never reached the network.
-HttpResponse RefusedResponse(std::string why);
-
-// The error text of an answer that passed its bound:
-// "answer too large: over 1 MiB (1048576 bytes)".
-std::string AnswerTooLargeText(size_t limit);
 
 }  // namespace pourly

@@ -3,24 +3,16 @@
 // The browser keeps some things to itself: an error names no cause beyond its status text, a
 // bound on the answer is checked once the answer is in, and redirects are followed as it does.
 #include <emscripten/fetch.h>
+#include <strings.h>
 
-#include <deque>
-#include <exception>
 #include <map>
 
-#include "platform/core/log.h"
 #include "platform/net/http_client.h"
+#include "platform/net/http_delivery.h"
 #include "platform/net/url_for_logs.h"
 
 namespace pourly {
 namespace {
-
-struct Finished {
-  uint64_t id;
-  HttpClient::Done done;
-  std::string description;
-  HttpResponse response;
-};
 
 struct Active {
   HttpClient::Done done;
@@ -31,30 +23,24 @@ struct Active {
   const char* headers[3] = {nullptr, nullptr, nullptr};
 };
 
-HttpResponse Refused(std::string why) {
-  HttpResponse r;
-  r.networkError = true;
-  r.error = std::move(why);
-  return r;
-}
-
-std::string MiB(size_t bytes) {
-  return std::to_string(bytes >> 20) + " MiB";
-}
-
-// "Content-Type: text/plain\r\n..." -> "text/plain"
+// The answer's Content-Type, from the headers as emscripten unpacks them (name, value, ...).
 std::string ContentType(emscripten_fetch_t* fetch) {
   size_t length = emscripten_fetch_get_response_headers_length(fetch);
   if (length == 0) return "";
-  std::string headers(length + 1, '\0');
-  emscripten_fetch_get_response_headers(fetch, headers.data(), headers.size());
-  std::string lower;
-  for (char c : headers) lower += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-  size_t at = lower.find("content-type:");
-  if (at == std::string::npos) return "";
-  size_t start = headers.find_first_not_of(' ', at + 13);
-  size_t end = headers.find_first_of("\r\n", start);
-  return start == std::string::npos ? "" : headers.substr(start, end - start);
+  std::string raw(length + 1, '\0');
+  emscripten_fetch_get_response_headers(fetch, raw.data(), raw.size());
+  char** headers = emscripten_fetch_unpack_response_headers(raw.c_str());
+  std::string type;
+  for (char** h = headers; h && h[0] && h[1]; h += 2) {
+    if (strcasecmp(h[0], "content-type") != 0) continue;
+    // The value keeps the blank after the colon and the line's end.
+    type = h[1];
+    type.erase(0, type.find_first_not_of(" \t"));
+    type.erase(type.find_last_not_of(" \t\r\n") + 1);
+    break;
+  }
+  emscripten_fetch_free_unpacked_response_headers(headers);
+  return type;
 }
 
 }  // namespace
@@ -62,9 +48,8 @@ std::string ContentType(emscripten_fetch_t* fetch) {
 struct HttpClient::Impl {
   std::map<emscripten_fetch_t*, uint64_t> fetches;
   std::map<uint64_t, std::pair<emscripten_fetch_t*, Active>> active;
-  std::deque<Finished> finished;
+  HttpDeliveryQueue finished;
   uint64_t nextId = 1;
-  bool delivering = false;
 
   ~Impl() {
     // Closing calls the error handler of a request in flight at once; it finds nothing.
@@ -94,8 +79,7 @@ struct HttpClient::Impl {
           fetch->statusText[0] ? fetch->statusText : "the request did not reach the server";
     } else if (static_cast<size_t>(fetch->numBytes) > request.maxAnswerBytes) {
       response.networkError = true;
-      response.error = "answer too large: over " + MiB(request.maxAnswerBytes) + " (" +
-                       std::to_string(request.maxAnswerBytes) + " bytes)";
+      response.error = AnswerTooLargeText(request.maxAnswerBytes);
     } else {
       response.body.assign(fetch->data, static_cast<size_t>(fetch->numBytes));
       if (fetch->status >= 400) {
@@ -104,23 +88,10 @@ struct HttpClient::Impl {
         if (fetch->statusText[0]) response.error += std::string(" ") + fetch->statusText;
       }
     }
-    finished.push_back({id, std::move(request.done), request.description, std::move(response)});
+    finished.Push(id, std::move(request.done), request.description, std::move(response));
     emscripten_fetch_close(fetch);
   }
-
-  static void Deliver(Finished& item) {
-    if (!item.done) return;
-    try {
-      item.done(item.response);
-    } catch (const std::exception& e) {
-      Log::Error("http: the handler of " + item.description + " failed: " + e.what());
-    } catch (...) {
-      Log::Error("http: the handler of " + item.description + " failed with an unknown error");
-    }
-  }
 };
-
-HttpClient* HttpClient::current_ = nullptr;
 
 HttpClient::HttpClient() : impl_(std::make_unique<Impl>()) {}
 
@@ -136,7 +107,7 @@ uint64_t HttpClient::Start(HttpRequestSpec request, Done done) {
   if (!web || !known) {
     std::string why =
         !web ? "only http and https addresses are fetched" : "unsupported method " + request.method;
-    impl_->finished.push_back({id, std::move(done), description, Refused(why)});
+    impl_->finished.Push(id, std::move(done), description, RefusedResponse(why));
     return id;
   }
   auto& [fetch, a] = impl_->active[id];
@@ -170,7 +141,7 @@ uint64_t HttpClient::Start(HttpRequestSpec request, Done done) {
   if (!fetch) {
     Done failed = std::move(a.done);
     impl_->active.erase(id);
-    impl_->finished.push_back({id, std::move(failed), description, Refused("cannot send")});
+    impl_->finished.Push(id, std::move(failed), description, RefusedResponse("cannot send"));
     return id;
   }
   impl_->fetches[fetch] = id;
@@ -185,25 +156,12 @@ void HttpClient::Cancel(uint64_t id) {
     emscripten_fetch_close(fetch);
     return;
   }
-  auto& queue = impl_->finished;
-  for (auto it = queue.begin(); it != queue.end(); ++it) {
-    if (it->id == id) {
-      queue.erase(it);
-      return;
-    }
-  }
+  impl_->finished.Drop(id);
 }
 
 void HttpClient::Poll() {
   // Answers arrive between frames, from the browser's event loop; here they are delivered.
-  if (impl_->delivering) return;
-  impl_->delivering = true;
-  while (!impl_->finished.empty()) {
-    Finished item = std::move(impl_->finished.front());
-    impl_->finished.pop_front();
-    Impl::Deliver(item);
-  }
-  impl_->delivering = false;
+  impl_->finished.DeliverAll();
 }
 
 size_t HttpClient::InFlight() const {
@@ -214,16 +172,6 @@ size_t HttpClient::InFlight() const {
 // so this only delivers what has ended.
 void HttpClient::WaitUntilIdle() {
   Poll();
-}
-
-HttpClient& HttpClient::Current() {
-  if (current_) return *current_;
-  static HttpClient* const fallback = new HttpClient();
-  return *fallback;
-}
-
-void HttpClient::SetCurrent(HttpClient* client) {
-  current_ = client;
 }
 
 }  // namespace pourly
