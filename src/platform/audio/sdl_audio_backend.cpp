@@ -11,13 +11,18 @@ namespace pourly {
 
 SdlAudioBackend::SdlAudioBackend() : mixer_(std::make_unique<SdlMixer>()) {}
 
+// A clip plays for the length its headers give (AudioClip::length), on every host: one clock
+// for the ad timer, whether a window or the headless host runs it. A clip whose headers give
+// no length is silent here as it is there (its error was logged when it was read).
 std::shared_ptr<SdlClip> SdlAudioBackend::Decoded(const AudioClip& clip) {
   auto& slot = clip.backendData();
   if (slot) return std::static_pointer_cast<SdlClip>(slot);
   const std::string& bytes = clip.bytes();
+  if (clip.length() <= 0) return nullptr;
   try {
     auto decoded = mixer_->Load(
         std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), clip.name());
+    mixer_->FitLength(*decoded, clip.length());
     slot = decoded;
     return decoded;
   } catch (const std::runtime_error& e) {

@@ -35,7 +35,8 @@ SdlMixer::SdlMixer() {
   Uint16 format = 0;
   int channels = 0;
   Mix_QuerySpec(&frequency_, &format, &channels);
-  bytesPerSecond_ = frequency_ * channels * (SDL_AUDIO_BITSIZE(format) / 8);
+  bytesPerFrame_ = channels * (SDL_AUDIO_BITSIZE(format) / 8);
+  bytesPerSecond_ = frequency_ * bytesPerFrame_;
   Mix_AllocateChannels(kChannels);
   Mix_MasterVolume(MIX_MAX_VOLUME);  // the mixer's own setting outlives a closed device
 }
@@ -61,6 +62,23 @@ std::shared_ptr<SdlClip> SdlMixer::Load(std::span<const uint8_t> bytes, const st
   Mix_Chunk* chunk = Mix_LoadWAV_RW(rw, 1);
   if (!chunk) throw std::runtime_error(name + ": cannot decode the sound: " + Mix_GetError());
   return std::make_shared<SdlClip>(chunk, static_cast<double>(chunk->alen) / bytesPerSecond_);
+}
+
+void SdlMixer::FitLength(SdlClip& clip, double seconds) const {
+  Mix_Chunk* chunk = clip.chunk();
+  const auto frames = static_cast<Uint32>(std::llround(std::fmax(seconds, 0) * frequency_));
+  const Uint32 wanted = frames * static_cast<Uint32>(bytesPerFrame_);
+  if (wanted > chunk->alen) {
+    // The mixer's format is signed 16-bit, whose silence is zero.
+    auto* samples = static_cast<Uint8*>(SDL_calloc(wanted, 1));
+    if (!samples) return;
+    SDL_memcpy(samples, chunk->abuf, chunk->alen);
+    if (chunk->allocated) SDL_free(chunk->abuf);
+    chunk->abuf = samples;
+    chunk->allocated = 1;
+  }
+  chunk->alen = wanted;
+  clip.SetLength(static_cast<double>(wanted) / bytesPerSecond_);
 }
 
 void SdlMixer::CountBytes(int channel, void* /*stream*/, int len, void* self) {

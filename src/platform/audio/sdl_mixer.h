@@ -24,6 +24,7 @@ class SdlClip {
   SdlClip& operator=(const SdlClip&) = delete;
   Mix_Chunk* chunk() const { return chunk_; }
   double length() const { return seconds_; }
+  void SetLength(double seconds) { seconds_ = seconds; }
 
  private:
   Mix_Chunk* chunk_;
@@ -52,6 +53,10 @@ class SdlMixer {
   // the name and the decoder's reason.
   std::shared_ptr<SdlClip> Load(const std::filesystem::path& file);
   std::shared_ptr<SdlClip> Load(std::span<const uint8_t> bytes, const std::string& name);
+  // Cuts the decoded samples, or pads them with silence, to `seconds`: a clip then plays for
+  // the length its headers give, as the headless host counts it. Decoders disagree by a frame
+  // or so at the ends (an MP3's encoder delay and padding), which would time ads differently.
+  void FitLength(SdlClip& clip, double seconds) const;
 
   // Starts a clip; an empty voice when every channel is busy (logged).
   SdlVoice Play(const std::shared_ptr<SdlClip>& clip, float volume, bool loop);
@@ -84,6 +89,7 @@ class SdlMixer {
   uint64_t nextSerial_ = 1;
   int frequency_ = 0;
   int bytesPerSecond_ = 0;
+  int bytesPerFrame_ = 0;  // one sample of every channel
 };
 
 }  // namespace pourly

@@ -65,8 +65,12 @@ TEST_F(SdlAudioBackendTest, PauseHoldsThePositionAndStopEndsTheVoice) {
 TEST_F(SdlAudioBackendTest, PlaysADownloadedMp3AndRefusesBytesThatAreNoSound) {
   std::ifstream in(Sound("ad.mp3"), std::ios::binary);
   std::string bytes((std::istreambuf_iterator<char>(in)), {});
-  VoiceId v = backend.Play(AudioClip::FromMp3Bytes(bytes), 0, false);
+  auto clip = AudioClip::FromMp3Bytes(bytes);
+  VoiceId v = backend.Play(clip, 0, false);
   EXPECT_TRUE(backend.Playing(v));
+  auto decoded = std::static_pointer_cast<SdlClip>(clip->backendData());
+  ASSERT_TRUE(decoded);
+  EXPECT_NEAR(decoded->length(), clip->length(), 1e-4) << "the headless host's length";
   LogCapture log;
   EXPECT_EQ(backend.Play(AudioClip::FromMp3Bytes(std::string(500, 'x'), "junk.mp3"), 1, false), 0u);
   EXPECT_TRUE(log.containsPart("junk.mp3"));

@@ -1,5 +1,6 @@
 #include "platform/audio/sdl_mixer.h"
 
+#include <SDL2/SDL_mixer.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -7,6 +8,8 @@
 #include <iterator>
 #include <thread>
 #include <vector>
+
+#include "platform/audio/audio_clip.h"
 
 namespace pourly {
 namespace {
@@ -36,6 +39,24 @@ TEST_F(SdlMixerTest, ClipLengthsFromFilesAndFromMp3BytesInMemory) {
   auto fromMemory = mixer.Load(bytes, "ad");
   EXPECT_NEAR(fromMemory->length(), 6.0, 0.2);
   EXPECT_DOUBLE_EQ(fromMemory->length(), fromFile->length());
+}
+
+TEST_F(SdlMixerTest, ADecodedClipIsFittedToTheLengthItsHeadersGive) {
+  std::ifstream in(sounds / "ad.mp3", std::ios::binary);
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+  const double header = AudioClip::FromFile(sounds / "ad.mp3")->length();
+  const double frame = 1.0 / mixer.frequency();
+  for (double seconds : {header, header + 0.5, 1.0}) {
+    SCOPED_TRACE(seconds);
+    auto clip = mixer.Load(bytes, "ad");
+    const Uint32 decoded = clip->chunk()->alen;
+    mixer.FitLength(*clip, seconds);
+    EXPECT_NEAR(clip->length(), seconds, frame);
+    const Uint32 fitted = clip->chunk()->alen;
+    EXPECT_EQ(fitted % 4, 0u) << "whole frames of two 16-bit channels";
+    EXPECT_NEAR(fitted / (4.0 * mixer.frequency()), seconds, frame);
+    for (Uint32 i = decoded; i < fitted; ++i) ASSERT_EQ(clip->chunk()->abuf[i], 0) << "silence";
+  }
 }
 
 TEST_F(SdlMixerTest, BadSoundDataIsAnErrorThatNamesIt) {
