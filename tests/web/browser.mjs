@@ -45,9 +45,10 @@ export async function until(what, check, timeoutMs) {
 }
 
 // A process whose output lines are kept; `waitFor` resolves on the first line matching.
-function start(command, args) {
+// `lines` may be shared by several runs of a program; each run's waitFor reads its own.
+function start(command, args, lines = []) {
   const child = spawn(command, args, { stdio: ["ignore", "pipe", "pipe"] });
-  const lines = [];
+  const from = lines.length;
   const waiters = [];
   const take = (data) => {
     for (const line of data.toString().split("\n")) {
@@ -62,7 +63,7 @@ function start(command, args) {
     child,
     lines,
     waitFor(re, timeoutMs, what) {
-      const seen = lines.find((l) => re.test(l));
+      const seen = lines.slice(from).find((l) => re.test(l));
       if (seen) return Promise.resolve(seen);
       return new Promise((resolve, reject) => {
         const timer = setTimeout(() => reject(new Error(`${what}: no line ${re} in time`)), timeoutMs);
@@ -131,8 +132,29 @@ class Page {
   storeInt(key) {
     return this.eval(`Module.ccall("pourly_store_int", "number", ["string"], [${JSON.stringify(key)}])`);
   }
-  waitFor(what, expression, timeoutMs = 60000) {
-    return until(what, () => this.eval(expression), timeoutMs);
+  // Waits until `expression` is truthy; a timeout says what the page's state was last.
+  async waitFor(what, expression, timeoutMs = 60000) {
+    try {
+      return await until(what, () => this.eval(expression), timeoutMs);
+    } catch (error) {
+      const state = await this.eval("JSON.stringify(Module.pourly)").catch(() => "none");
+      throw new Error(`${error.message}; the page's state: ${state}`);
+    }
+  }
+  // Mobile emulation as a phone: 390x844 CSS pixels at 3 device pixels each (844x390 turned),
+  // touch events on.
+  async phone({ landscape = false } = {}) {
+    await this.send("Emulation.setDeviceMetricsOverride", {
+      width: landscape ? 844 : 390, height: landscape ? 390 : 844, deviceScaleFactor: 3, mobile: true,
+      screenOrientation: landscape ? { type: "landscapePrimary", angle: 90 } : { type: "portraitPrimary", angle: 0 },
+    });
+    await this.send("Emulation.setTouchEmulationEnabled", { enabled: true, maxTouchPoints: 5 });
+  }
+  // One finger down and up at a CSS pixel of the page.
+  async tap(x, y) {
+    await this.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [{ x, y, id: 1 }] });
+    await sleep(50);
+    await this.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
   }
   async screenshot(file) {
     const { data } = await this.send("Page.captureScreenshot", { format: "png" });
@@ -207,18 +229,25 @@ export function colourShares({ width, height, pixels }) {
   return shares;
 }
 
-// A pourly-server serving `webDir`, a headless Chromium, and one page of it.
-export async function startBrowser({ webDir, server, tmp }) {
+// A pourly-server serving `webDir`, a headless Chromium, and one page of it; with `phone`, the
+// page emulates a phone with touch. The browser keeps its default autoplay policy, as a phone's:
+// sound starts only after a gesture. stopServer and startServer take the network away and give
+// it back (the same port, the same database).
+export async function startBrowser({ webDir, server, tmp, phone = false }) {
   const serverPort = await freePort();
-  const backend = start(server, ["--host", "127.0.0.1", "--port", String(serverPort), "--db",
-    path.join(tmp, "server.db"), "--web", webDir]);
+  const serverArgs = ["--host", "127.0.0.1", "--port", String(serverPort), "--db",
+    path.join(tmp, "server.db"), "--web", webDir];
+  const lines = [];
+  let backend = start(server, serverArgs, lines);
   await backend.waitFor(/serving on/, 20000, "pourly-server");
   const debugPort = await freePort();
+  // Chromium refuses to start as root with its sandbox; a user's run keeps it.
+  const sandbox = process.getuid?.() === 0 ? ["--no-sandbox"] : [];
   const chromium = start(process.env.POURLY_CHROMIUM || "chromium", [
-    "--headless=new", "--no-sandbox", "--no-first-run", "--no-default-browser-check",
+    "--headless=new", ...sandbox, "--no-first-run", "--no-default-browser-check",
+    "--disable-background-networking", "--disable-component-update", "--disable-sync",
     "--disable-background-timer-throttling", "--disable-renderer-backgrounding",
-    "--autoplay-policy=no-user-gesture-required", "--use-angle=swiftshader",
-    "--enable-unsafe-swiftshader", "--window-size=540,960",
+    "--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--window-size=540,960",
     `--user-data-dir=${path.join(tmp, "profile")}`, "--remote-debugging-address=127.0.0.1",
     `--remote-debugging-port=${debugPort}`, "about:blank"]);
   await chromium.waitFor(/DevTools listening/, 30000, "chromium");
@@ -236,10 +265,16 @@ export async function startBrowser({ webDir, server, tmp }) {
   const page = new Page(socket);
   await page.send("Page.enable");
   await page.send("Runtime.enable");
+  if (phone) await page.phone();
   return {
     page,
     base: `http://127.0.0.1:${serverPort}`,
-    serverLines: backend.lines,
+    serverLines: lines,
+    stopServer: () => backend.stop(),
+    async startServer() {
+      backend = start(server, serverArgs, lines);
+      await backend.waitFor(/serving on/, 20000, "pourly-server");
+    },
     async close() {
       socket.close();
       await Promise.all([chromium.stop(), backend.stop()]);

@@ -103,7 +103,8 @@ test("level 1 is won by its replay, and the progress survives a reload", async (
   const requests = browser.serverLines.slice(before);
   assert.ok(requests.some((l) => /GET \/video_games\/topscore\/29 200/.test(l)),
     `no top-score request reached the server:\n${requests.join("\n")}`);
-  assert.ok(requests.some((l) => /GET \/pourly\.wasm 200/.test(l)), "the page came from --web");
+  // The page is asked of the server each time; its big files come from the service worker.
+  assert.ok(requests.some((l) => /GET \/pourly\.html (200|304)/.test(l)), "the page came from --web");
 });
 
 // A line drawn on level 1 with the mouse, then with a finger: each becomes a stroke and sets

@@ -1,0 +1,287 @@
+// The web build as a phone plays it: headless Chromium emulating a 390x844 phone (DPR 3, touch
+// events, the browser's default autoplay policy), driven by touch alone. It installs, plays
+// offline from its service worker, starts its sound on the first touch, takes a name through a
+// real input, and gets its files compressed and cacheable from pourly-server --web.
+// POURLY_WEB_SHOTS keeps the screenshots in that folder.
+import assert from "node:assert/strict";
+import fs from "node:fs";
+import http from "node:http";
+import net from "node:net";
+import path from "node:path";
+import { after, before, test } from "node:test";
+
+import { sleep, startBrowser, tempFolder, until } from "./browser.mjs";
+
+const webDir = process.env.POURLY_WEB_DIR || "build-web";
+const server = process.env.POURLY_SERVER || "build/pourly-server";
+const tmp = tempFolder();
+const shots = process.env.POURLY_WEB_SHOTS || tmp;
+let browser;
+let replayFrames = 0;  // of the level-1 replay that the name entry follows
+
+before(async () => {
+  browser = await startBrowser({ webDir, server, tmp, phone: true });
+});
+
+after(async () => {
+  await browser?.close();
+  fs.rmSync(tmp, { recursive: true, force: true, maxRetries: 5 });
+});
+
+// The page's loader lists the build's hashed files.
+function buildFiles() {
+  const page = fs.readFileSync(path.join(webDir, "pourly.html"), "utf8");
+  return JSON.parse(/var POURLY_FILES = (\{.*?\});/.exec(page)[1]);
+}
+
+function get(base, name, headers = {}) {
+  return new Promise((resolve, reject) => {
+    http.get(`${base}/${name}`, { headers }, (res) => {
+      const parts = [];
+      res.on("data", (d) => parts.push(d));
+      res.on("end", () => resolve({ status: res.statusCode, headers: res.headers, body: Buffer.concat(parts) }));
+    }).on("error", reject);
+  });
+}
+
+// A game screen point (reference pixels of the 1080x1920 frame, origin centre, y up, shifted to
+// the top edge by the slack as the game lays it out) in CSS pixels of a 390x844 page.
+function portraitPoint(x, y) {
+  const scale = 390 / 1080;
+  const slack = (844 / scale - 1920) / 2;
+  return { x: 195 + x * scale, y: 422 - (y + Math.sign(y) * (Math.abs(y) >= 480 ? slack : 0)) * scale };
+}
+
+// The replay of a level's solution with ten idle seconds after it, in the page's stored folder;
+// it starts on the menu with a tap on Play (the next level not won yet), as a player does, so
+// the launch scene's kept services (the ads, the connectivity check) run too.
+// Returns the replay's length in frames: live input counts only after it. Without `fromMenu`
+// it is the solution alone, for a page that opens the level itself (?scene=N).
+async function storeReplay(page, level, fromMenu = true) {
+  return page.eval(`(() => {
+    const replay = JSON.parse(FS.readFile("/assets/solutions/${level}.json", { encoding: "utf8" }));
+    const play = [{ pressed: true, held: true, x: 540, y: 1220 }, { released: true }];
+    for (let i = 0; i < 90; i++) play.push({});
+    if (${fromMenu}) replay.frames = play.concat(replay.frames);
+    for (let i = 0; i < 600; i++) replay.frames.push({});
+    FS.writeFile("/data/level${level}.json", JSON.stringify(replay));
+    return new Promise((r) => FS.syncfs(false, () => r(replay.frames.length)));
+  })()`);
+}
+
+test("installable: a manifest with its icons and a service worker that keeps the build", async () => {
+  const { page, base } = browser;
+  await page.open(`${base}/pourly.html`, 5);
+  await page.waitFor("the service worker", "navigator.serviceWorker.ready.then((r) => r.active && r.active.state === 'activated')");
+  const { installabilityErrors } = await page.send("Page.getInstallabilityErrors");
+  assert.deepEqual(installabilityErrors, [], JSON.stringify(installabilityErrors));
+  const manifest = await page.send("Page.getAppManifest");
+  assert.deepEqual(manifest.errors, []);
+  const data = JSON.parse(manifest.data);
+  assert.equal(data.display, "standalone");
+  assert.equal(data.orientation, "portrait");
+  assert.deepEqual(data.icons.map((i) => i.sizes).sort(), ["192x192", "512x512"]);
+  for (const icon of data.icons) assert.equal((await get(base, icon.src)).status, 200, icon.src);
+  const files = buildFiles();
+  const cached = await page.eval(`(async () => {
+    const names = await caches.keys();
+    const cache = await caches.open(names[0]);
+    return JSON.stringify({ names, urls: (await cache.keys()).map((r) => r.url) });
+  })()`).then(JSON.parse);
+  assert.equal(cached.names.length, 1, "one build, one cache");
+  assert.match(cached.names[0], /^pourly-[0-9a-f]{16}$/);
+  for (const f of [files.js, files.wasm, files.data]) {
+    assert.ok(cached.urls.some((u) => u.endsWith("/" + f.name)), `${f.name} is not cached`);
+  }
+});
+
+test("files arrive compressed, revalidate, and a download that stalls still completes", async () => {
+  const { page, base } = browser;
+  const files = buildFiles();
+  const br = await get(base, files.wasm.name, { "Accept-Encoding": "gzip, deflate, br" });
+  assert.equal(br.headers["content-encoding"], "br");
+  assert.equal(br.body.length, fs.statSync(path.join(webDir, files.wasm.name + ".br")).size);
+  assert.ok(br.body.length < files.wasm.size * 0.6, `brotli ${br.body.length} of ${files.wasm.size}`);
+  assert.equal(br.headers["cache-control"], "public, max-age=31536000, immutable");
+  const gz = await get(base, files.data.name, { "Accept-Encoding": "gzip" });
+  assert.equal(gz.headers["content-encoding"], "gzip");
+  const again = await get(base, files.wasm.name, { "Accept-Encoding": "br", "If-None-Match": br.headers.etag });
+  assert.equal(again.status, 304);
+  const pageAnswer = await get(base, "pourly.html");
+  assert.equal(pageAnswer.headers["cache-control"], "no-cache");
+  assert.equal((await get(base, "pourly.html", { "If-Modified-Since": pageAnswer.headers["last-modified"] })).status, 304);
+  const range = await get(base, files.wasm.name, { Range: "bytes=0-3" });
+  assert.equal(range.status, 206);
+  assert.equal(range.body.toString("latin1"), "\0asm");
+
+  // The page itself got the big files compressed (or from its cache, which holds them so).
+  const entries = await page.eval(`JSON.stringify(performance.getEntriesByType("resource")
+    .filter((e) => /pourly\\.[0-9a-f]{16}\\.(wasm|data)$/.test(e.name))
+    .map((e) => [e.name, e.encodedBodySize, e.decodedBodySize]))`).then(JSON.parse);
+  assert.ok(entries.length >= 2, JSON.stringify(entries));
+  for (const [name, encoded, decoded] of entries) {
+    assert.ok(encoded === 0 || encoded < decoded * 0.7, `${name}: ${encoded} of ${decoded} bytes`);
+  }
+
+  // A reader that stops for longer than the server's request time (10 s) and then reads on.
+  const { port } = new URL(base);
+  const received = await new Promise((resolve, reject) => {
+    const socket = net.connect(Number(port), "127.0.0.1");
+    let bytes = 0;
+    let paused = false;
+    socket.on("connect", () => socket.write(`GET /${files.wasm.name} HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n`));
+    socket.on("data", (d) => {
+      bytes += d.length;
+      if (!paused) {
+        paused = true;
+        socket.pause();
+        setTimeout(() => socket.resume(), 11000);
+      }
+    });
+    socket.on("end", () => resolve(bytes));
+    socket.on("error", reject);
+  });
+  assert.ok(received > files.wasm.size, `a stalled reader got ${received} of ${files.wasm.size} bytes`);
+});
+
+test("touch alone: the sound starts on the first tap, level 1 is won, and its ad plays out", async () => {
+  const { page, base } = browser;
+  await page.open(`${base}/pourly.html`, 1);
+  replayFrames = await storeReplay(page, 1);
+  await page.open(`${base}/pourly.html?replay=/data/level1.json`, 1);
+  assert.deepEqual(await page.eval("Module.pourly.audioStates()"), ["suspended"],
+    "a page starts its sound suspended until a gesture");
+  // A touch on the level's title, which takes no presses.
+  const title = portraitPoint(70, 875);
+  await page.tap(title.x, title.y);
+  await page.waitFor("the sound running", "Module.pourly.audioStates().every((s) => s === 'running')", 10000);
+  await page.waitFor("the win", "Module.pourly.summary && Module.pourly.summary.result === 'won'", 90000);
+  await page.waitFor("the ad after the win", "Module.pourly.summary.ads_completed >= 1", 60000);
+  assert.equal((await page.state()).summary.ads_failed, 0);
+});
+
+test("the name is typed through a real input over the game's field, and Enter sends it", async () => {
+  const { page } = browser;
+  // The win opened level 2 above an empty list: the name entry comes once the ad is over.
+  const field = await page.waitFor("the name field", "Module.pourly.textField && JSON.stringify(Module.pourly.textField)", 30000).then(JSON.parse);
+  await page.screenshot(path.join(shots, "phone-name-entry.png"));
+  const box = await page.eval(`JSON.stringify(document.getElementById("text-field").getBoundingClientRect())`).then(JSON.parse);
+  assert.ok(box.height >= 44, `the name field is ${box.height} CSS px high`);
+  assert.equal(field.text, "", "no name saved yet");
+  await page.waitFor("the replay's end", `Module.pourly.frames > ${replayFrames + 5}`, 60000);
+  await page.tap(box.x + box.width / 2, box.y + box.height / 2);
+  await page.waitFor("the input focused", "document.activeElement && document.activeElement.id === 'text-field'");
+  await page.waitFor("the field selected", "Module.pourly.textField.focused");
+  await page.eval(`document.getElementById("text-field").value = "", document.getElementById("text-field").dispatchEvent(new Event("input")), 0`);
+  await page.waitFor("the field emptied", "Module.pourly.textField.text === ''");
+  await page.send("Input.insertText", { text: "Ann Lee" });
+  await page.waitFor("the name typed", "Module.pourly.textField.text === 'Ann Lee'");
+  // Backspaces, then a word composed the way a phone keyboard does: nothing reaches the game
+  // until the composition ends.
+  for (let i = 0; i < 3; i++) {
+    for (const type of ["rawKeyDown", "keyUp"]) {
+      await page.send("Input.dispatchKeyEvent", { type, key: "Backspace", code: "Backspace", windowsVirtualKeyCode: 8 });
+    }
+  }
+  await page.waitFor("three backspaces", "Module.pourly.textField.text === 'Ann '");
+  await page.send("Input.imeSetComposition", { text: "B", selectionStart: 1, selectionEnd: 1 });
+  await sleep(300);
+  assert.equal((await page.state()).textField.text, "Ann ", "a composition half done reached the game");
+  await page.send("Input.insertText", { text: "Bo" });
+  await page.waitFor("the word composed", "Module.pourly.textField.text === 'Ann Bo'");
+  const before = (await page.state()).summary.scores_submitted;
+  for (const type of ["keyDown", "keyUp"]) {
+    await page.send("Input.dispatchKeyEvent", { type, key: "Enter", code: "Enter", windowsVirtualKeyCode: 13 });
+  }
+  await page.waitFor("the score sent", `Module.pourly.summary.scores_submitted > ${before}`, 20000);
+  assert.ok(browser.serverLines.some((l) => /POST \/video_games\/.* 200/.test(l)), "no upload reached the server");
+});
+
+test("controls take a fingertip: a tap just beside the pause button pauses", async () => {
+  const { page, base } = browser;
+  await page.open(`${base}/pourly.html?scene=1`, 20);
+  assert.equal((await page.state()).summary.paused, false);
+  // The pause button is 100 reference pixels (36 CSS px) wide; 20 px left of its centre lies
+  // outside it and on nothing else.
+  const pause = portraitPoint(340, 875);
+  await page.tap(pause.x - 20, pause.y);
+  await page.waitFor("the pause panel", "Module.pourly.summary.paused === true", 10000);
+  await page.screenshot(path.join(shots, "phone-paused.png"));
+});
+
+test("a touch line draws one stroke, a second finger draws nothing, and turning keeps the aspect", async () => {
+  const { page, base } = browser;
+  await page.open(`${base}/pourly.html?scene=1`, 20);
+  const frames = (await page.state()).frames;
+  await page.waitFor("the scene settled", `Module.pourly.frames > ${frames + 5}`);
+  const a = Array.from({ length: 10 }, (_, i) => ({ x: 90 + i * 14, y: 470 + i * 3, id: 1 }));
+  const b = Array.from({ length: 10 }, (_, i) => ({ x: 120 + i * 14, y: 600 - i * 3, id: 2 }));
+  await page.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [a[0]] });
+  await page.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [a[0], b[0]] });
+  for (let i = 1; i < a.length; i++) {
+    await page.send("Input.dispatchTouchEvent", { type: "touchMove", touchPoints: [a[i], b[i]] });
+    await sleep(16);
+  }
+  await page.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [a.at(-1)] });
+  await page.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+  const summary = await page.waitFor("the stroke", "Module.pourly.summary.strokes >= 1 && JSON.stringify(Module.pourly.summary)").then(JSON.parse);
+  const later = (await page.state()).frames;
+  await page.waitFor("a few frames more", `Module.pourly.frames > ${later + 10}`);
+  assert.equal((await page.state()).summary.strokes, 1, "two fingers drew two strokes");
+  assert.ok(summary.ink < 1);
+  const portrait = await page.screenshot(path.join(shots, "phone-portrait.png"));
+  assert.equal(portrait.width, 390 * 3);
+
+  // Turned mid-level: the page becomes landscape, the field keeps 9:16 in the middle.
+  await page.phone({ landscape: true });
+  const turned = (await page.state()).frames;
+  await page.waitFor("frames after turning", `Module.pourly.frames > ${turned + 10}`);
+  const shot = await page.screenshot(path.join(shots, "phone-landscape.png"));
+  assert.equal(shot.width, 844 * 3);
+  const at = (x, y) => shot.pixels.subarray((y * shot.width + x) * 4, (y * shot.width + x) * 4 + 3);
+  const sum = (p) => p[0] + p[1] + p[2];
+  const edge = at(2, Math.floor(shot.height / 2)), middle = at(Math.floor(shot.width / 2), 10);
+  assert.ok(sum(edge) + 60 < sum(middle), `the edge ${edge.join(",")} is no margin beside the field ${middle.join(",")}`);
+  assert.equal((await page.state()).summary.strokes, 1, "the stroke survives the turn");
+  await page.phone({ landscape: false });
+});
+
+// Offline the overlay covers the screen, as it must: the level is played by a page that opens
+// it itself, which starts no connectivity check; the menu's check shows the overlay.
+test("offline: the game loads from its cache and plays by replay, the overlay shows, and it goes when the network returns", async () => {
+  const { page, base } = browser;
+  await page.open(`${base}/pourly.html`, 1);
+  await storeReplay(page, 2, false);
+  await browser.stopServer();
+  try {
+    assert.equal(await get(base, "pourly.html").then(() => "up", () => "down"), "down");
+    await page.open(`${base}/pourly.html?scene=2&replay=/data/level2.json`, 1);
+    await page.waitFor("the win offline", "Module.pourly.summary && Module.pourly.summary.result === 'won'", 90000);
+    await page.open(`${base}/pourly.html`, 1);
+    await page.waitFor("the offline overlay", "Module.pourly.summary && Module.pourly.summary.offline === true", 60000);
+    await page.screenshot(path.join(shots, "phone-offline.png"));
+  } finally {
+    await browser.startServer();
+  }
+  await page.waitFor("the overlay gone", "Module.pourly.summary.offline === false", 60000);
+});
+
+// The home key right after a win: the page is hidden, and the game is paused, before the result
+// shows; the page is then thrown away, as a phone does with a page in the background.
+test("a win left within its first two seconds is kept", async () => {
+  const { page, base } = browser;
+  await page.open(`${base}/pourly.html`, 1);
+  await storeReplay(page, 3, false);
+  assert.equal(await page.storeInt("Star3"), 0);
+  await page.open(`${base}/pourly.html?scene=3&replay=/data/level3.json`, 1);
+  await page.waitFor("the win", "Module.pourly.summary && Module.pourly.summary.result === 'won'", 90000);
+  const synced = (await page.state()).synced || 0;
+  await page.eval(`Object.defineProperty(document, "visibilityState", { get: () => "hidden" }),
+    document.dispatchEvent(new Event("visibilitychange")), 0`);
+  // Within the two seconds (120 frames of the replay) before the result would store the win.
+  await page.waitFor("the store written", `Module.pourly.synced > ${synced}`, 10000);
+  await page.send("Page.navigate", { url: "about:blank" });
+  await until("the page gone", () => page.eval("location.href === 'about:blank'").catch(() => false), 10000);
+  await page.open(`${base}/pourly.html`, 5);
+  assert.ok((await page.storeInt("Star3")) >= 1, "the win was lost with the page");
+});
