@@ -168,7 +168,10 @@ std::vector<AuditRun> Plan(const HostOptions& options) {
   for (const std::string& scene : BuildConfig::Load(options.assets / "build.json").scenes) {
     if (!IsLevelName(scene) || scene.size() > 5) continue;
     const int n = std::stoi(scene);
-    if (options.firstLevel > 0 && (n < options.firstLevel || n > options.lastLevel)) continue;
+    if (!options.levels.empty() &&
+        std::none_of(options.levels.begin(), options.levels.end(),
+                     [n](const auto& r) { return r.first <= n && n <= r.second; }))
+      continue;
     if (!options.scene.empty() && scene != options.scene) continue;
     for (AuditRun& r : PlanLevel(options.assets, scene, options.strokes, seed))
       runs.push_back(std::move(r));

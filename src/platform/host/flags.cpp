@@ -1,5 +1,6 @@
 #include "platform/host/flags.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 #include <functional>
@@ -16,7 +17,7 @@ const char* const kUsage =
     "              [--device-registry-url URL] [--volume 0-15] [--probe-url URL] [--push-app-id "
     "ID]\n"
     "              [--pin-levels] [--dev] [--http-timeout-ms N] [--wait-network]\n"
-    "              [--continuous swept|box2d] [--audit-physics [--strokes N] [--levels A-B]\n"
+    "              [--continuous swept|box2d] [--audit-physics [--strokes N] [--levels A-B,C]\n"
     "              [--jobs N]] [--help]";
 
 namespace {
@@ -70,12 +71,18 @@ ParsedFlags ParseFlags(const std::vector<std::string>& args) {
       {"--jobs", [&](auto& f, auto& v) { o.jobs = parseInt(f, v, 1, 256); }},
       {"--levels",
        [&](auto& f, auto& v) {
-         const auto dash = v.find('-');
-         o.firstLevel = parseInt(f, v.substr(0, dash), 1, 99999);
-         o.lastLevel =
-             dash == std::string::npos ? o.firstLevel : parseInt(f, v.substr(dash + 1), 1, 99999);
-         if (o.lastLevel < o.firstLevel)
-           throw FlagError(f + ": expected A-B with A at most B, got \"" + v + "\"");
+         o.levels.clear();
+         for (size_t at = 0; at <= v.size();) {
+           const size_t comma = std::min(v.find(',', at), v.size());
+           const std::string item = v.substr(at, comma - at);
+           const auto dash = item.find('-');
+           const int a = parseInt(f, item.substr(0, dash), 1, 99999);
+           const int b =
+               dash == std::string::npos ? a : parseInt(f, item.substr(dash + 1), 1, 99999);
+           if (b < a) throw FlagError(f + ": expected A-B with A at most B, got \"" + item + "\"");
+           o.levels.emplace_back(a, b);
+           at = comma + 1;
+         }
        }},
       {"--size",
        [&](auto& f, auto& v) {

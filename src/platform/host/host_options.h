@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace pourly {
 
@@ -37,11 +39,10 @@ struct HostOptions {
   // Who keeps fast bodies from passing through things: "swept" (the engine's sweep, the
   // default) or "box2d" (Box2D's own pass); empty: the default.
   std::string continuous;
-  // --audit-physics: random strokes a level, and the levels (0: every level of the build).
+  // --audit-physics: random strokes a level, and the levels as ranges (none: every level).
   bool auditPhysics = false;
   int strokes = 20;
-  int firstLevel = 0;
-  int lastLevel = 0;
+  std::vector<std::pair<int, int>> levels;
   int jobs = 0;  // audit runs at once; 0: a few, by the machine
 };
 

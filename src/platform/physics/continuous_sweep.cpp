@@ -96,6 +96,11 @@ b2Sweep ContinuousSweep::SweepOf(const b2Body& body, float dt, const Start* star
 
 namespace {
 
+// A drop before a drawn line: far lighter, and small enough to be pushed aside.
+bool PushedAside(const b2Body& light, const b2Body& heavy) {
+  return light.GetMass() * kLighter < heavy.GetMass() && BodyReach(light) <= kSmall;
+}
+
 // How far in from its surface a shape's centre lies at least: half a box's thinner side, a
 // circle's radius; an edge is only as thick as its skin.
 float Thickness(const b2Fixture& f) {
@@ -115,9 +120,9 @@ float Thickness(const b2Fixture& f) {
   }
 }
 
-// The direction from `b` to `a` where they are closest, or zero where their cores meet.
-b2Vec2 Normal(const b2Fixture& a, int childA, const b2Transform& xfA, const b2Fixture& b,
-              int childB, const b2Transform& xfB) {
+// The closest points of the two shapes' cores.
+b2DistanceOutput Closest(const b2Fixture& a, int childA, const b2Transform& xfA, const b2Fixture& b,
+                         int childB, const b2Transform& xfB) {
   b2DistanceInput in;
   in.proxyA.Set(a.GetShape(), childA);
   in.proxyB.Set(b.GetShape(), childB);
@@ -128,6 +133,13 @@ b2Vec2 Normal(const b2Fixture& a, int childA, const b2Transform& xfA, const b2Fi
   cache.count = 0;
   b2DistanceOutput out;
   b2Distance(&out, &cache, &in);
+  return out;
+}
+
+// The direction from `b` to `a` where they are closest, or zero where their cores meet.
+b2Vec2 Normal(const b2Fixture& a, int childA, const b2Transform& xfA, const b2Fixture& b,
+              int childB, const b2Transform& xfB) {
+  const b2DistanceOutput out = Closest(a, childA, xfA, b, childB, xfB);
   b2Vec2 n = out.pointA - out.pointB;
   return n.Normalize() > b2_epsilon ? n : b2Vec2{0, 0};
 }
@@ -152,10 +164,15 @@ float FixtureReach(const b2Fixture& f, int child, b2Vec2 centre) {
   return far.Length();
 }
 
-// Whether Box2D would sweep the pair: a dynamic body against what is not dynamic, and a
-// bullet against everything.
+// Whether the pair is swept: as Box2D decides, a dynamic body against what is not dynamic,
+// and a bullet against everything; but never a body against a dynamic one that is far
+// lighter and small (kLighter, kSmall). Box2D's pass would step such a pair on from their touch
+// together, where the heavy one keeps nearly all its motion and pushes the light one on; putting
+// the heavy one back for it instead stops a drawn line against every drop it meets, and each stop
+// undoes what the solver did for the line's other contacts. So the light one is left to the solver.
 bool SweptPair(const b2Body& mover, const b2Body& other) {
-  return other.GetType() != b2_dynamicBody || mover.IsBullet() || other.IsBullet();
+  if (other.GetType() != b2_dynamicBody) return true;
+  return (mover.IsBullet() || other.IsBullet()) && !PushedAside(other, mover);
 }
 
 }  // namespace
@@ -230,8 +247,49 @@ ContinuousSweep::Hit ContinuousSweep::FirstTouch(const Mover& m, float dt) const
   return hit;
 }
 
-// Back to the pose of the first touch, then the rest of the move less what went into the
-// surface, so a fast body slides along a wall or a line instead of stopping dead.
+namespace {
+
+float InverseMass(const b2Body& b) {
+  return b.GetType() == b2_dynamicBody && b.GetMass() > 0 ? 1 / b.GetMass() : 0;
+}
+
+// About the centre of mass; 0 for a body that does not turn.
+float InverseInertia(const b2Body& b) {
+  if (b.GetType() != b2_dynamicBody) return 0;
+  const float inertia =
+      b.GetInertia() - b.GetMass() * b2Dot(b.GetLocalCenter(), b.GetLocalCenter());
+  return inertia > b2_epsilon ? 1 / inertia : 0;
+}
+
+// What the contact solver would do at the touch, once: the two stop going into each other
+// where they meet, as an impulse shared by their masses, and keep their motion along it.
+void StopAtTouch(b2Body& mover, const b2Fixture& mine, int childMine, const b2Transform& xfMine,
+                 b2Body& other, const b2Fixture& theirs, int childTheirs,
+                 const b2Transform& xfTheirs, b2Vec2 fallbackNormal) {
+  const b2DistanceOutput out = Closest(mine, childMine, xfMine, theirs, childTheirs, xfTheirs);
+  b2Vec2 n = out.pointA - out.pointB;  // to the mover
+  if (n.Normalize() <= b2_epsilon) n = fallbackNormal;
+  if (n.LengthSquared() == 0) return;
+  const b2Vec2 p = 0.5f * (out.pointA + out.pointB);
+  const float into =
+      b2Dot(mover.GetLinearVelocityFromWorldPoint(p) - other.GetLinearVelocityFromWorldPoint(p), n);
+  if (into >= 0) return;
+  const float rm = b2Cross(p - mover.GetWorldCenter(), n);
+  const float ro = b2Cross(p - other.GetWorldCenter(), n);
+  const float k = InverseMass(mover) + InverseInertia(mover) * rm * rm + InverseMass(other) +
+                  InverseInertia(other) * ro * ro;
+  if (k <= 0) return;
+  const b2Vec2 impulse = (-into / k) * n;
+  mover.ApplyLinearImpulse(impulse, p, true);
+  if (other.GetType() == b2_dynamicBody) other.ApplyLinearImpulse(-impulse, p, true);
+}
+
+}  // namespace
+
+// Back to the pose of the first touch, whole: where the time of impact found the two apart.
+// The move's rest is not slid on along the surface, which nothing would sweep; instead the
+// motion into the surface stops there, as the contact would stop it, and the next step goes on
+// along it.
 void ContinuousSweep::PutBack(const Start& s, const Hit& hit) const {
   b2Body& mover = *s.body;
   const b2Sweep& mine = hit.sweepMine;
@@ -239,14 +297,54 @@ void ContinuousSweep::PutBack(const Start& s, const Hit& hit) const {
   b2Transform at, other;
   mine.GetTransform(&at, hit.t);
   theirs.GetTransform(&other, hit.t);
+  mover.SetTransform(at.p, (1 - hit.t) * mine.a0 + hit.t * mine.a);
+  b2Vec2 back = -((mine.c - mine.c0) - (theirs.c - theirs.c0));
+  if (back.Normalize() <= b2_epsilon) back.SetZero();
+  StopAtTouch(mover, *hit.mine, hit.childMine, at, *const_cast<b2Fixture*>(hit.theirs)->GetBody(),
+              *hit.theirs, hit.childTheirs, other, back);
+}
 
-  const b2Vec2 normal =
-      Normal(*hit.mine, hit.childMine, at, *hit.theirs, hit.childTheirs, other);  // to the mover
-  b2Vec2 rest = (1 - hit.t) * (mine.c - mine.c0);
-  if (const float into = b2Dot(rest, normal); into < 0) rest -= into * normal;
-  const b2Vec2 centre = (1 - hit.t) * mine.c0 + hit.t * mine.c + rest;
-  const float angle = (1 - hit.t) * mine.a0 + hit.t * mine.a;
-  mover.SetTransform(centre - b2Mul(b2Rot(angle), mine.localCenter), angle);
+// Pushed out as Box2D's pass pushes a bullet out at the start of a step from what it is
+// pressed into: its sub-step's position solve, at its rate and within its largest correction,
+// with only the bullet moving (what it is swept against is taken not to give way). Each round takes
+// every contact point once, from the poses the last round left.
+void ContinuousSweep::PressOut(b2Body& bullet) {
+  for (int round = 0; round < kPressOutRounds; ++round) {
+    bool moved = false;
+    for (b2ContactEdge* e = bullet.GetContactList(); e; e = e->next) {
+      b2Contact& c = *e->contact;
+      const b2Fixture& a = *c.GetFixtureA();
+      const b2Fixture& b = *c.GetFixtureB();
+      if (!c.IsEnabled() || !c.IsTouching() || a.IsSensor() || b.IsSensor() ||
+          !SweptPair(bullet, *e->other))
+        continue;
+      const b2Transform& xfA = a.GetBody()->GetTransform();
+      const b2Transform& xfB = b.GetBody()->GetTransform();
+      b2Manifold m;
+      c.Evaluate(&m, xfA, xfB);
+      if (m.pointCount == 0) continue;
+      b2WorldManifold wm;
+      wm.Initialize(&m, xfA, a.GetShape()->m_radius, xfB, b.GetShape()->m_radius);
+      const float side = a.GetBody() == &bullet ? -1.0f : 1.0f;  // the normal runs from A to B
+      for (int k = 0; k < m.pointCount; ++k) {
+        if (wm.separations[k] >= -kPressed) continue;
+        const float correction = b2Clamp(b2_toiBaumgarte * (wm.separations[k] + b2_linearSlop),
+                                         -b2_maxLinearCorrection, 0.0f);
+        const b2Vec2 r = wm.points[k] - bullet.GetWorldCenter();
+        const float rn = b2Cross(r, wm.normal);
+        const float im = InverseMass(bullet), ii = InverseInertia(bullet);
+        const float k2 = im + ii * rn * rn;
+        if (k2 <= 0) continue;
+        const b2Vec2 push = (side * -correction / k2) * wm.normal;
+        const b2Vec2 centre = bullet.GetWorldCenter() + im * push;
+        const float angle = bullet.GetAngle() + ii * b2Cross(r, push);
+        bullet.SetTransform(centre - b2Mul(b2Rot(angle), bullet.GetLocalCenter()), angle);
+        moved = true;
+        ++pressedOut_;
+      }
+    }
+    if (!moved) break;
+  }
 }
 
 bool ContinuousSweep::WasPutBack(const b2Body& body) const {
@@ -254,7 +352,7 @@ bool ContinuousSweep::WasPutBack(const b2Body& body) const {
 }
 
 void ContinuousSweep::End(float dt) {
-  swept_ = caught_ = 0;
+  swept_ = caught_ = pressedOut_ = 0;
   putBackBodies_.clear();
   movers_.clear();
   for (const Start& s : starts_) {
@@ -292,6 +390,8 @@ void ContinuousSweep::End(float dt) {
       if (BoundsOf(*m->start->body, now)) putBack_.push_back(now);
     }
   }
+  for (const Start& st : starts_)
+    if (st.body->IsBullet() && st.body->IsAwake()) PressOut(*st.body);
 }
 
 }  // namespace pourly

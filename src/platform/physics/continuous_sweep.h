@@ -5,13 +5,14 @@
 // the start of the step: under a deep pile of drops that is most of the step, and it grows with
 // the square of the drops. So the engine steps Box2D without it and sweeps afterwards, the way
 // Box2D decides who is swept: a dynamic body against static and kinematic ones, and a bullet
-// (a body in Continuous mode) against everything. Only bodies that moved farther than
+// (a body in Continuous mode) against everything but a far lighter, small dynamic body (a drop
+// before a drawn line), which the solver pushes aside. Only bodies that moved farther than
 // kSweepDistance in the step are looked at, and only against their contacts, which Box2D has
 // made for everything the bounds of their whole move touch, and not where the pair moved less
 // than the thinner of the two is thick.
-// A body that would have passed into something is put back where it first touched it, and
-// goes on along the surface for the rest of its move; the next step's contact takes it from
-// there.
+// A body that would have passed into something is put back at the pose where it first touched
+// it, and its motion into the surface stops there; the next step's contact takes it from there.
+// A bullet left pressed into what it is swept against is pushed out, as Box2D's pass does.
 #include <box2d/box2d.h>
 
 #include <utility>
@@ -23,6 +24,18 @@ namespace pourly {
 // drawn line (0.05) and a quarter of a drop's radius (0.08), so that nothing moving slower can
 // pass through either between two steps.
 inline constexpr float kSweepDistance = 0.02f;
+
+// A dynamic body this many times lighter than a fast one, and reaching no farther than
+// kSmall from its centre, is pushed aside by it, not swept against: a drop (mass 1, radius
+// 0.08) before a drawn line (mass in the hundreds), but not a glass (30) or a light plank.
+inline constexpr float kLighter = 10;
+inline constexpr float kSmall = 0.25f;
+
+// A bullet deeper than this in what it is swept against is pushed out after the step, a few
+// rounds at most: deeper than Box2D lets a resting contact sink (its linear slop, 0.005), and
+// where its own pass would count an impact at the step's start.
+inline constexpr float kPressed = 0.01f;
+inline constexpr int kPressOutRounds = 4;
 
 // The farthest any point of the body's shapes lies from its centre of mass.
 float BodyReach(const b2Body& body);
@@ -37,6 +50,8 @@ class ContinuousSweep {
   // Of the last step: bodies that moved far enough to be swept, and those put back.
   int sweptLastStep() const { return swept_; }
   int caughtLastStep() const { return caught_; }
+  // Contact points of the last step where a bullet was pushed out (PressOut).
+  int pressedOutLastStep() const { return pressedOut_; }
 
  private:
   struct Start {
@@ -63,6 +78,7 @@ class ContinuousSweep {
   bool WasPutBack(const b2Body& body) const;
   Hit FirstTouch(const Mover& m, float dt) const;
   void PutBack(const Start& s, const Hit& hit) const;
+  void PressOut(b2Body& bullet);
 
   std::vector<Start> starts_;
   mutable std::vector<const Start*> byBody_;  // starts_ sorted by body, made on the first lookup
@@ -71,7 +87,7 @@ class ContinuousSweep {
   std::vector<Mover> movers_;
   std::vector<std::pair<Mover*, Hit>> hits_;
   std::vector<b2AABB> putBack_;
-  int swept_ = 0, caught_ = 0;
+  int swept_ = 0, caught_ = 0, pressedOut_ = 0;
 };
 
 }  // namespace pourly

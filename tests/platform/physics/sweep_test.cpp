@@ -65,6 +65,10 @@ Vec2 At(GameObject* go) {
 struct TunnelCase {
   const char* name;
   std::function<int(Mode)> passedThrough;
+  // Drops far lighter than the line that meets them: the engine's sweep leaves them to the
+  // solver instead of stopping the line (AHeavyBulletIsStoppedOnlyByWhatCannotBePushedAside),
+  // so only Box2D's pass keeps them on their side.
+  bool lightDrops = false;
 };
 
 int LineFallsOntoDrops(Mode mode) {
@@ -167,10 +171,10 @@ int DropsFallOntoAThinWall(Mode) {
 }
 
 TEST_F(SweepTest, NothingPassesThroughWhatItIsSweptAgainst) {
-  const TunnelCase cases[] = {{"a line falls fast onto drops", LineFallsOntoDrops},
+  const TunnelCase cases[] = {{"a line falls fast onto drops", LineFallsOntoDrops, true},
                               {"a line falls fast onto a thin plank", LineFallsOntoAThinPlank},
                               {"drops fall fast onto a resting line", DropsFallOntoARestingLine},
-                              {"a line swung by a hinge meets drops", ASwungLineMeetsDrops},
+                              {"a line swung by a hinge meets drops", ASwungLineMeetsDrops, true},
                               {"drops fall fast onto a thin wall", DropsFallOntoAThinWall}};
   for (const TunnelCase& c : cases)
     for (Mode mode : {Mode::Off, Mode::Box2D, Mode::Swept}) {
@@ -179,10 +183,11 @@ TEST_F(SweepTest, NothingPassesThroughWhatItIsSweptAgainst) {
       PhysicsWorld::Current().continuous = mode;
       const int through = c.passedThrough(mode);
       // Without continuous collision the case does tunnel, so it shows what the sweep is for.
-      if (mode == Mode::Off)
+      if (mode == Mode::Off) {
         EXPECT_GT(through, 0);
-      else
+      } else if (!(c.lightDrops && mode == Mode::Swept)) {
         EXPECT_EQ(through, 0);
+      }
     }
 }
 
@@ -300,6 +305,62 @@ TEST_F(ContinuousSweepTest, OnlyFastBodiesAreSweptAndOnlyAgainstWhatBox2DWouldSw
     world.DestroyBody(bar);
     world.DestroyBody(drop);
   }
+}
+
+// A heavy fast bar meets a drop at rest: it is stopped only by what cannot give way. A free
+// drop far lighter and small is left to the solver; a light long plank, or a drop far lighter
+// but not small, is not.
+TEST_F(ContinuousSweepTest, AHeavyBulletIsStoppedOnlyByWhatCannotBePushedAside) {
+  struct Case {
+    const char* name;
+    float radius, density;  // of the body in the bar's way; the bar weighs 3 x 0.05 x 400 = 60
+    bool caught;
+  } cases[] = {
+      {"a drop, far lighter and small", 0.08f, 1, false},
+      {"heavier than a tenth of the bar", 0.08f, 7 / (b2_pi * 0.08f * 0.08f), true},
+      {"far lighter, but larger than a drop", 0.3f, 0.1f, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    b2Body* bar = Bar({0, 1}, 1.5f);
+    bar->GetFixtureList()->SetDensity(400);
+    bar->ResetMassData();
+    bar->SetBullet(true);
+    bar->SetLinearVelocity({0, -60});
+    b2Body* ball = Body({0, 0});
+    b2CircleShape circle;
+    circle.m_radius = c.radius;
+    ball->CreateFixture(&circle, c.density);
+    Step();
+    EXPECT_EQ(sweep.caughtLastStep(), c.caught ? 1 : 0);
+    if (c.caught) {
+      EXPECT_GT(bar->GetPosition().y, ball->GetPosition().y);
+    }
+    world.DestroyBody(bar);
+    world.DestroyBody(ball);
+  }
+}
+
+// A body put back where it first touched keeps its motion along the surface and none into it;
+// and a bullet pressed into a wall is pushed out towards Box2D's slop.
+TEST_F(ContinuousSweepTest, APutBackStopsTheMotionIntoTheSurfaceAndABulletIsPushedOut) {
+  b2Body* floor = Bar({0, 0}, 20, b2_staticBody);
+  b2Body* drop = Ball({0, 0.025f + b2_polygonRadius + 0.08f + 0.3f});
+  drop->SetLinearVelocity({12, -60});
+  Step();
+  ASSERT_EQ(sweep.caughtLastStep(), 1);
+  EXPECT_GT(drop->GetPosition().y, floor->GetPosition().y);
+  EXPECT_NEAR(drop->GetLinearVelocity().y, 0, 1e-3f);
+  EXPECT_NEAR(drop->GetLinearVelocity().x, 12, 1e-3f);
+  world.DestroyBody(drop);
+
+  // 0.03 into the floor, held still by zero gravity; Box2D's step alone corrects at most
+  // part of that.
+  b2Body* line = Bar({0, 0.05f + 2 * b2_polygonRadius - 0.03f}, 1.5f);
+  line->SetBullet(true);
+  Step();
+  EXPECT_GE(sweep.pressedOutLastStep(), 1);
+  EXPECT_GT(line->GetPosition().y, 0.05f + 2 * b2_polygonRadius - kPressed - 0.005f);
 }
 
 TEST_F(ContinuousSweepTest, ATurningBarIsSweptByHowFarItsEndsMove) {
