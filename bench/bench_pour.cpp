@@ -24,9 +24,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/game_hooks.h"
 #include "bench/chipmunk_pour.h"
@@ -37,7 +39,10 @@
 #include "level/dynamic_particle.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/core/resources.h"
+#include "platform/physics/particle_fluid.h"
 #include "platform/physics/physics_world.h"
+#include "platform/physics/rigidbody2d.h"
 
 namespace pourly {
 namespace {
@@ -60,6 +65,13 @@ struct Side {
     worst = std::max(worst, s);
   }
   double MsPerFrame(int frames) const { return seconds * 1000 / frames; }
+  // <name>_ms a frame and worst_<name>_ms, and the engine's time over this side's.
+  void Report(benchmark::State& state, const std::string& name, int frames,
+              const Side* engine = nullptr) const {
+    state.counters[name + "_ms"] = MsPerFrame(frames);
+    state.counters["worst_" + name + "_ms"] = worst * 1000;
+    if (engine) state.counters["engine_to_" + name] = engine->seconds / seconds;
+  }
 };
 
 // The engine's side of one run, with the game's types and the pour loaded.
@@ -106,20 +118,37 @@ struct PileSum {
   }
 };
 
-void BM_Pour(benchmark::State& state) {
+// Every frame of the pour, a frame of each side in turn; who goes first turns with the frames,
+// so no side always meets a warm cache.
+void Interleave(const std::vector<std::function<void()>>& sides) {
+  const size_t n = sides.size();
+  for (int f = 0; f < kFrames; ++f)
+    for (size_t k = 0; k < n; ++k) sides[(static_cast<size_t>(f) + k) % n]();
+}
+
+size_t SeedsToRun() {
+  size_t seeds = std::size(kSeeds);
+  if (const char* n = std::getenv("POURLY_POUR_SEEDS"))
+    seeds = std::clamp<size_t>(std::strtoul(n, nullptr, 10), 1, seeds);
+  return seeds;
+}
+
+void RegisterOnce() {
   Log::SetEcho(false);
   static bool registered = [] {
     RegisterGameTypes();
     return true;
   }();
   (void)registered;
+}
+
+void BM_Pour(benchmark::State& state) {
+  RegisterOnce();
   const int taps = static_cast<int>(state.range(0)) / kParticlesPerTapArg;
   Side engine, bare, bullets, chipmunk;
   PileSum enginePile, barePile, chipmunkPile;
   int runs = 0;
-  size_t seeds = std::size(kSeeds);
-  if (const char* n = std::getenv("POURLY_POUR_SEEDS"))
-    seeds = std::clamp<size_t>(std::strtoul(n, nullptr, 10), 1, seeds);
+  const size_t seeds = SeedsToRun();
   for (auto _ : state) {
     for (size_t s = 0; s < seeds; ++s) {
       const uint32_t seed = kSeeds[s];
@@ -133,22 +162,10 @@ void BM_Pour(benchmark::State& state) {
       kit::BarePour twin(w);
       kit::BarePour plain(w, kit::LineSweep::Always);
       bench::ChipmunkPour peer(w);
-      for (int f = 0; f < kFrames; ++f) {
-        // Who goes first turns with the frames, so no side always meets a warm cache.
-        for (int k = 0; k < 4; ++k) switch ((f + k) % 4) {
-            case 0:
-              engine.Time([&] { EngineFrame(e->engine); });
-              break;
-            case 1:
-              bare.Time([&] { BareFrame(twin); });
-              break;
-            case 2:
-              bullets.Time([&] { BulletsFrame(plain); });
-              break;
-            default:
-              chipmunk.Time([&] { ChipmunkFrame(peer); });
-          }
-      }
+      Interleave({[&] { engine.Time([&] { EngineFrame(e->engine); }); },
+                  [&] { bare.Time([&] { BareFrame(twin); }); },
+                  [&] { bullets.Time([&] { BulletsFrame(plain); }); },
+                  [&] { chipmunk.Time([&] { ChipmunkFrame(peer); }); }});
       if (peer.poured() != w.particles()) {
         state.SkipWithError("the Chipmunk taps poured too few");
         return;
@@ -176,17 +193,10 @@ void BM_Pour(benchmark::State& state) {
     }
   }
   const int frames = kFrames * std::max(runs, 1);
-  state.counters["engine_ms"] = engine.MsPerFrame(frames);
-  state.counters["bare_ms"] = bare.MsPerFrame(frames);
-  state.counters["bullets_ms"] = bullets.MsPerFrame(frames);
-  state.counters["engine_to_bare"] = engine.seconds / bare.seconds;
-  state.counters["engine_to_bullets"] = engine.seconds / bullets.seconds;
-  state.counters["worst_engine_ms"] = engine.worst * 1000;
-  state.counters["worst_bare_ms"] = bare.worst * 1000;
-  state.counters["worst_bullets_ms"] = bullets.worst * 1000;
-  state.counters["chipmunk_ms"] = chipmunk.MsPerFrame(frames);
-  state.counters["engine_to_chipmunk"] = engine.seconds / chipmunk.seconds;
-  state.counters["worst_chipmunk_ms"] = chipmunk.worst * 1000;
+  engine.Report(state, "engine", frames);
+  bare.Report(state, "bare", frames, &engine);
+  bullets.Report(state, "bullets", frames, &engine);
+  chipmunk.Report(state, "chipmunk", frames, &engine);
   enginePile.Report(state, "engine");
   barePile.Report(state, "bare");
   chipmunkPile.Report(state, "chipmunk");
@@ -194,6 +204,64 @@ void BM_Pour(benchmark::State& state) {
 
 BENCHMARK(BM_Pour)->Arg(540)->Arg(900)->Arg(1800)->Arg(3600)->Iterations(1)->Unit(
     benchmark::kMillisecond);
+
+// The drops' places in the engine's particle fluid.
+std::vector<Vec2> FluidDrops(Engine& e) {
+  std::vector<Vec2> at;
+  e.system<PhysicsWorld>().fluid().ForEach([&](void*, Vec2 p) { at.push_back(p); });
+  return at;
+}
+
+// The same pour with the particle template's body on the engine's particle fluid: the engine
+// against bare Box2D and Chipmunk2D (it is not Box2D's simulation, so no pose check; the piles
+// are compared instead). Sizes up to 10,800 (60 taps).
+void BM_PourFluid(benchmark::State& state) {
+  RegisterOnce();
+  const int taps = static_cast<int>(state.range(0)) / kParticlesPerTapArg;
+  Side engine, bare, chipmunk;
+  PileSum enginePile, barePile, chipmunkPile;
+  int runs = 0;
+  const size_t seeds = SeedsToRun();
+  for (auto _ : state) {
+    for (size_t s = 0; s < seeds; ++s) {
+      kit::PourWorld w(taps);
+      w.seed = kSeeds[s];
+      auto e = std::make_unique<EngineRun>(w);
+      Resources::Load("DynamicParticle")
+          ->GetComponent<Rigidbody2D>()
+          ->SetSolver(BodySolver::Particles);
+      kit::BarePour twin(w);
+      bench::ChipmunkPour peer(w);
+      Interleave({[&] { engine.Time([&] { EngineFrame(e->engine); }); },
+                  [&] { bare.Time([&] { BareFrame(twin); }); },
+                  [&] { chipmunk.Time([&] { ChipmunkFrame(peer); }); }});
+      const auto drops = FluidDrops(e->engine);
+      if (static_cast<int>(drops.size()) != w.particles() || twin.poured() != w.particles() ||
+          peer.poured() != w.particles()) {
+        state.SkipWithError("the taps poured too few");
+        return;
+      }
+      enginePile.Add(kit::CheckPile(drops, w));
+      barePile.Add(kit::CheckPile(kit::DropsOf(twin.world(), w), w));
+      chipmunkPile.Add(kit::CheckPile(peer.drops(), w));
+      ++runs;
+    }
+  }
+  const int frames = kFrames * std::max(runs, 1);
+  engine.Report(state, "engine", frames);
+  bare.Report(state, "bare", frames, &engine);
+  chipmunk.Report(state, "chipmunk", frames, &engine);
+  enginePile.Report(state, "engine");
+  barePile.Report(state, "bare");
+  chipmunkPile.Report(state, "chipmunk");
+}
+
+BENCHMARK(BM_PourFluid)
+    ->Arg(540)
+    ->Arg(1800)
+    ->Arg(3600)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace pourly

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "platform/core/game_object.h"
+#include "platform/physics/particle_fluid.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody2d.h"
 
@@ -58,6 +59,7 @@ bool Collider2D::Placement::near(const Placement& o) const {
 void Collider2D::SetIsTrigger(bool trigger) {
   isTrigger_ = trigger;
   for (b2Fixture* f : state_.fixtures) f->SetSensor(trigger);
+  if (OnParticle()) AttachParticle();
 }
 
 void Collider2D::SetOffset(Vec2 offset) {
@@ -82,10 +84,14 @@ void Collider2D::SetDensity(float density) {
 }
 
 void Collider2D::ShapeChanged() {
-  if (!state_.fixtures.empty() || state_.ownBody) RebuildFixtures();
+  if (!state_.fixtures.empty() || state_.ownBody || OnParticle()) RebuildFixtures();
 }
 
 bool Collider2D::OverlapPoint(Vec2 p) const {
+  if (OnParticle()) {
+    const Vec2 at = state_.owner->position();
+    return Vec2::Distance(at, p) <= ParticleRadius();
+  }
   for (b2Fixture* f : state_.fixtures)
     if (f->TestPoint({p.x, p.y})) return true;
   return false;
@@ -120,7 +126,7 @@ Rigidbody2D* Collider2D::FindOwnerBody() const {
     Rigidbody2D* rb = t->gameObject().GetComponent<Rigidbody2D>();
     if (!rb || !rb->enabled()) continue;
     // A body that is not made yet collects its colliders when it is.
-    return rb->state_.body ? rb : nullptr;
+    return rb->state_.body || rb->state_.particle ? rb : nullptr;
   }
   return nullptr;
 }
@@ -149,7 +155,10 @@ void Collider2D::Refresh() {
     state_.owner = rb;
     state_.onBodyObject = &rb->gameObject() == &gameObject();
     rb->AddCollider(*this);
-    CreateFixtures(rb->state_.body);
+    if (rb->state_.particle)
+      AttachParticle();
+    else
+      CreateFixtures(rb->state_.body);
     rb->ApplyMass();
   } else {
     const Transform& t = transform();
@@ -168,6 +177,7 @@ void Collider2D::Refresh() {
 void Collider2D::Detach() {
   if (state_.owner) {
     Rigidbody2D* rb = state_.owner;
+    if (rb->state_.particle) state_.world->fluid().SetCollider(rb->state_.particle, nullptr, 0, 0);
     DestroyFixtures();
     state_.owner = nullptr;
     rb->RemoveCollider(*this);
@@ -239,6 +249,11 @@ void Collider2D::DestroyFixtures() {
 
 void Collider2D::RebuildFixtures() {
   if (!state_.owner && !state_.ownBody) return;
+  if (OnParticle()) {
+    AttachParticle();
+    MarkSynced();
+    return;
+  }
   b2Body* body = state_.owner ? state_.owner->state_.body : state_.ownBody;
   DestroyFixtures();
   CreateFixtures(body);
@@ -257,6 +272,7 @@ void Collider2D::CheckPlacement() {
   const Transform& t = transform();
   if (gameObject().layer() != state_.layer) {
     state_.layer = gameObject().layer();
+    if (OnParticle()) state_.world->fluid().SetLayer(state_.owner->state_.particle, state_.layer);
     for (b2Fixture* f : state_.fixtures) f->Refilter();
     if (!state_.fixtures.empty()) wakeAround(state_.fixtures.front()->GetBody());
   }

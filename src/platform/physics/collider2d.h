@@ -106,6 +106,10 @@ class Collider2D : public Component {
   void CreateFixtures(b2Body* body);
   void DestroyFixtures();
   void RebuildFixtures();
+  // On a drop of the fluid: the collider is the drop's circle (collider2d_particle.cpp).
+  bool OnParticle() const;
+  void AttachParticle();
+  float ParticleRadius() const;
   // Frame sync, called by the world and the owning body.
   void CheckPlacement();
   void MarkSynced();

@@ -17,6 +17,9 @@ class Transform;
 enum class RigidbodyType2D { Dynamic = 0, Kinematic = 1, Static = 2 };
 enum class CollisionDetectionMode2D { Discrete = 0, Continuous = 1 };
 enum class ForceMode2D { Force = 0, Impulse = 1 };
+// Who moves a dynamic body: Box2D, or the particle fluid (particle_fluid.h), for the drops of a
+// pour, which need no turning, no joints and no shape but a circle.
+enum class BodySolver { Box2D = 0, Particles = 1 };
 
 template <class E>
 struct EnumNames;
@@ -38,6 +41,13 @@ struct EnumNames<CollisionDetectionMode2D> {
       {"Continuous", CollisionDetectionMode2D::Continuous},
       {"discrete", CollisionDetectionMode2D::Discrete},
       {"continuous", CollisionDetectionMode2D::Continuous}};
+};
+
+template <>
+struct EnumNames<BodySolver> {
+  static constexpr bool defined = true;
+  static constexpr std::pair<const char*, BodySolver> names[] = {
+      {"Box2D", BodySolver::Box2D}, {"Particles", BodySolver::Particles}};
 };
 
 // What OnCollisionEnter2D receives, seen from one side of the contact: `collider`

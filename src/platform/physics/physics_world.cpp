@@ -11,6 +11,7 @@
 #include "platform/physics/collider2d.h"
 #include "platform/physics/continuous_sweep.h"
 #include "platform/physics/hinge_joint2d.h"
+#include "platform/physics/particle_fluid.h"
 #include "platform/physics/rigidbody2d.h"
 
 namespace pourly {
@@ -70,7 +71,10 @@ bool Heard(const Collider2D& c) {
 
 }  // namespace
 
-struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter, b2DestructionListener {
+struct PhysicsWorld::Impl : b2ContactListener,
+                            b2ContactFilter,
+                            b2DestructionListener,
+                            ParticleContactSink {
   b2World world{b2Vec2(0.0f, -9.81f)};
   b2Body* ground = nullptr;
   CollisionMatrix matrix;
@@ -85,6 +89,14 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter, b2DestructionLis
   std::unordered_map<uint64_t, int> pairs;
   size_t lastEvents = 0;
   ContinuousSweep sweep;
+  ParticleFluid fluid;
+
+  // A drop of the fluid began to touch something: the same event as a Box2D contact's.
+  void Began(Collider2D& drop, Collider2D& other, bool trigger, Vec2 point,
+             Vec2 relativeVelocity) override {
+    if (!Heard(drop) && !Heard(other)) return;
+    events.push_back({&drop, &other, trigger, point, relativeVelocity});
+  }
 
   bool ShouldCollide(b2Fixture* fa, b2Fixture* fb) override {
     Collider2D* a = ColliderOf(fa);
@@ -173,6 +185,10 @@ PhysicsWorld& PhysicsWorld::Current() {
 
 b2World& PhysicsWorld::world() {
   return impl_->world;
+}
+
+ParticleFluid& PhysicsWorld::fluid() {
+  return impl_->fluid;
 }
 
 b2Body& PhysicsWorld::ground() {
@@ -272,6 +288,7 @@ void PhysicsWorld::StopWaiting(HingeJoint2D& joint) {
 void PhysicsWorld::SyncTransforms() {
   auto& bodies = impl_->bodies;
   for (size_t i = 0; i < bodies.size(); ++i) bodies[i]->PushIfMoved();
+  impl_->fluid.ForEach([](void* owner, Vec2) { static_cast<Rigidbody2D*>(owner)->PushParticle(); });
   auto& standalone = impl_->standalone;
   for (size_t i = 0; i < standalone.size(); ++i) standalone[i]->CheckPlacement();
   // Colliders whose place in the tree changed find their body now, outside the loops.
@@ -297,11 +314,17 @@ void PhysicsWorld::FixedStep(double dt) {
   b2World& world = impl_->world;
   const bool swept = continuous == Continuous::Swept;
   world.SetContinuousPhysics(continuous == Continuous::Box2D);
+  ParticleFluid& fluid = impl_->fluid;
+  const bool pours = fluid.size() > 0;
+  if (pours) fluid.BeforeBodies(world);
   if (swept) impl_->sweep.Begin(world);
   world.Step(static_cast<float>(dt), velocityIterations, positionIterations);
   if (swept) impl_->sweep.End(static_cast<float>(dt));
+  if (pours) fluid.Step(world, static_cast<float>(dt), gravity(), impl_->matrix, *impl_);
   auto& bodies = impl_->bodies;
   for (size_t i = 0; i < bodies.size(); ++i) bodies[i]->PullPose();
+  if (pours)
+    fluid.ForEach([](void* owner, Vec2 p) { static_cast<Rigidbody2D*>(owner)->PullParticle(p); });
   Dispatch();
 }
 
@@ -407,6 +430,13 @@ RaycastHit2D PhysicsWorld::Raycast(Vec2 origin, Vec2 direction, float distance, 
     b2Vec2 p1{origin.x, origin.y};
     b2Vec2 p2{origin.x + dir.x * length, origin.y + dir.y * length};
     impl_->world.RayCast(&nearest, p1, p2);
+    const ParticleFluid::Hit drop = impl_->fluid.Raycast(origin, origin + dir * length, layerMask);
+    if (drop.collider && (!nearest.hit || drop.fraction < nearest.fraction)) {
+      nearest.hit = drop.collider;
+      nearest.point = {drop.point.x, drop.point.y};
+      nearest.normal = {drop.normal.x, drop.normal.y};
+      nearest.fraction = drop.fraction;
+    }
     if (!nearest.hit) return out;
     out.collider = nearest.hit;
     out.point = {nearest.point.x, nearest.point.y};

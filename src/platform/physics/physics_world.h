@@ -16,6 +16,7 @@ class b2World;
 namespace pourly {
 
 class HingeJoint2D;
+class ParticleFluid;
 
 class PhysicsWorld : public Subsystem {
  public:
@@ -51,6 +52,8 @@ class PhysicsWorld : public Subsystem {
 
   // For the components of this folder.
   b2World& world();
+  // The drops of bodies whose solver is the particle fluid.
+  ParticleFluid& fluid();
   // A static body with no fixtures at the origin, for joints that hold bodies in place.
   b2Body& ground();
   void AddBody(Rigidbody2D& body);

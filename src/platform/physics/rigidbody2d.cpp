@@ -8,6 +8,7 @@
 #include "platform/core/describe.h"
 #include "platform/core/game_object.h"
 #include "platform/physics/collider2d.h"
+#include "platform/physics/particle_fluid.h"
 #include "platform/physics/physics_world.h"
 
 namespace pourly {
@@ -70,6 +71,7 @@ void Rigidbody2D::Describe(Describer<Rigidbody2D>& d) {
       .field("angularDrag", &Rigidbody2D::angularDrag_)
       .field("collisionDetectionMode", &Rigidbody2D::collisionDetection_)
       .field("simulated", &Rigidbody2D::simulated_)
+      .field("solver", &Rigidbody2D::solver_)
       .field("freezePositionX", &Rigidbody2D::freezeX_)
       .field("freezePositionY", &Rigidbody2D::freezeY_)
       .field("freezeRotation", &Rigidbody2D::freezeRotation_)
@@ -80,7 +82,8 @@ void Rigidbody2D::Describe(Describer<Rigidbody2D>& d) {
 // ---- life cycle ----
 
 void Rigidbody2D::OnEnable() {
-  if (state_.body) return;
+  if (state_.body || state_.particle) return;
+  if (WantsParticle()) return EnableParticle();
   PhysicsWorld& world = PhysicsWorld::Current();
   Transform& t = transform();
   Vec3 p = t.position();
@@ -125,6 +128,10 @@ void Rigidbody2D::Collect(GameObject& go, bool isRoot) {
 }
 
 void Rigidbody2D::OnDisable() {
+  if (state_.particle) {
+    velocity_ = velocity();
+    return DisableParticle();
+  }
   if (!state_.body) return;
   // Keep what a later enable should start from.
   velocity_ = velocity();
@@ -157,6 +164,7 @@ void Rigidbody2D::RemoveCollider(Collider2D& c) {
 // ---- settings ----
 
 void Rigidbody2D::ApplyMass() {
+  if (state_.particle) return state_.world->fluid().SetMass(state_.particle, mass_);
   b2Body* b = state_.body;
   if (!b || b->GetType() != b2_dynamicBody) return;
   b->ResetMassData();
@@ -184,6 +192,12 @@ void Rigidbody2D::ApplyMass() {
 void Rigidbody2D::SetBodyType(RigidbodyType2D type) {
   if (type == bodyType_) return;
   bodyType_ = type;
+  // A drop that stops being dynamic becomes a Box2D body, and back.
+  if (state_.particle || (state_.body && WantsParticle())) {
+    OnDisable();
+    OnEnable();
+    return;
+  }
   if (!state_.body) return;
   state_.body->SetType(toB2(type));
   ApplyMass();
@@ -192,6 +206,7 @@ void Rigidbody2D::SetBodyType(RigidbodyType2D type) {
 
 void Rigidbody2D::SetGravityScale(float scale) {
   gravityScale_ = scale;
+  if (state_.particle) state_.world->fluid().SetGravityScale(state_.particle, scale);
   if (state_.body) {
     state_.body->SetGravityScale(scale);
     state_.body->SetAwake(true);
@@ -206,6 +221,7 @@ void Rigidbody2D::SetUseAutoMass(bool on) {
 }
 
 float Rigidbody2D::mass() const {
+  if (state_.particle) return state_.world->fluid().mass(state_.particle);
   if (state_.body && state_.body->GetType() == b2_dynamicBody) return state_.body->GetMass();
   return mass_;
 }
@@ -218,6 +234,7 @@ void Rigidbody2D::SetMass(float mass) {
 
 void Rigidbody2D::SetLinearDrag(float drag) {
   linearDrag_ = drag;
+  if (state_.particle) state_.world->fluid().SetLinearDrag(state_.particle, drag);
   if (state_.body) state_.body->SetLinearDamping(drag);
 }
 
@@ -233,6 +250,7 @@ void Rigidbody2D::SetCollisionDetectionMode(CollisionDetectionMode2D mode) {
 
 void Rigidbody2D::SetSimulated(bool on) {
   simulated_ = on;
+  if (state_.particle) state_.world->fluid().SetSimulated(state_.particle, on);
   if (state_.body) state_.body->SetEnabled(on);
 }
 
@@ -270,6 +288,7 @@ void Rigidbody2D::UpdateFreeze() {
 // ---- motion ----
 
 Vec2 Rigidbody2D::velocity() const {
+  if (state_.particle) return state_.world->fluid().velocity(state_.particle);
   if (!state_.body) return velocity_;
   b2Vec2 v = state_.body->GetLinearVelocity();
   return {v.x, v.y};
@@ -277,6 +296,7 @@ Vec2 Rigidbody2D::velocity() const {
 
 void Rigidbody2D::SetVelocity(Vec2 v) {
   velocity_ = v;
+  if (state_.particle) state_.world->fluid().SetVelocity(state_.particle, v);
   if (state_.body) state_.body->SetLinearVelocity({v.x, v.y});
 }
 
@@ -292,6 +312,14 @@ void Rigidbody2D::SetAngularVelocity(float degreesPerSecond) {
 }
 
 void Rigidbody2D::AddForce(Vec2 force, ForceMode2D mode) {
+  if (state_.particle) {
+    ParticleFluid& fluid = state_.world->fluid();
+    if (mode == ForceMode2D::Force)
+      fluid.AddForce(state_.particle, force);
+    else
+      fluid.AddImpulse(state_.particle, force);
+    return;
+  }
   if (!state_.body) {
     if (mode == ForceMode2D::Force) state_.pendingForce = state_.pendingForce + force;
     return;
@@ -303,6 +331,7 @@ void Rigidbody2D::AddForce(Vec2 force, ForceMode2D mode) {
 }
 
 Vec2 Rigidbody2D::position() const {
+  if (state_.particle) return state_.world->fluid().position(state_.particle);
   if (!state_.body) return transform().position().xy();
   b2Vec2 p = state_.body->GetPosition();
   return {p.x, p.y};
@@ -314,7 +343,7 @@ float Rigidbody2D::rotation() const {
 }
 
 bool Rigidbody2D::IsAwake() const {
-  return state_.body && state_.body->IsAwake();
+  return state_.particle || (state_.body && state_.body->IsAwake());
 }
 
 void Rigidbody2D::WakeUp() {
@@ -369,6 +398,13 @@ void Rigidbody2D::PullPose() {
   WritePose(*state_.t, moved, {p.x, p.y, state_.z}, turned, a, b->GetTransform().q);
   state_.lastPos = {p.x, p.y};
   state_.lastAngle = a;
+  MarkSynced();
+}
+
+void Rigidbody2D::PullParticle(Vec2 p) {
+  if (p.x == state_.lastPos.x && p.y == state_.lastPos.y) return;
+  WritePose(*state_.t, true, {p.x, p.y, state_.z}, false, 0, b2Rot(0));
+  state_.lastPos = p;
   MarkSynced();
 }
 

@@ -39,6 +39,9 @@ class Rigidbody2D : public Component {
   // A body that is not simulated takes part in nothing: no contacts, no ray hits.
   bool simulated() const { return simulated_; }
   void SetSimulated(bool on);
+  // A dynamic body of the particle fluid has no Box2D body; everything above still holds.
+  BodySolver solver() const { return solver_; }
+  void SetSolver(BodySolver solver);
 
   // Constraints: a frozen axis keeps the coordinate it had when last placed (by the
   // scene or game code); a joint to the world holds it there.
@@ -84,6 +87,7 @@ class Rigidbody2D : public Component {
     float lastAngle = 0;
     float z = 0;  // the object's world z, kept when poses are written back
     Vec2 pendingForce{};
+    uint32_t particle = 0;  // its drop in the world's fluid, when it is one
     State() = default;
     State(const State&) {}
     State& operator=(const State&) { return *this; }
@@ -98,6 +102,12 @@ class Rigidbody2D : public Component {
   void PushIfMoved();
   void PullPose();
   void MarkSynced();
+  // As a drop of the fluid (rigidbody2d_particle.cpp).
+  bool WantsParticle() const;
+  void EnableParticle();
+  void DisableParticle();
+  void PushParticle();
+  void PullParticle(Vec2 p);
 
   RigidbodyType2D bodyType_ = RigidbodyType2D::Dynamic;
   float gravityScale_ = 1;
@@ -107,6 +117,7 @@ class Rigidbody2D : public Component {
   float angularDrag_ = 0.05f;
   CollisionDetectionMode2D collisionDetection_ = CollisionDetectionMode2D::Discrete;
   bool simulated_ = true;
+  BodySolver solver_ = BodySolver::Box2D;
   bool freezeX_ = false, freezeY_ = false, freezeRotation_ = false;
   Vec2 velocity_{};
   float angularVelocity_ = 0;

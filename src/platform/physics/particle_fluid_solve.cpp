@@ -1,0 +1,246 @@
+// The passes of the fluid's sub-step: drops pushed apart, out of the bodies, and what touched.
+#include <box2d/box2d.h>
+
+#include <cmath>
+
+#include "platform/physics/collider2d.h"
+#include "platform/physics/particle_fluid.h"
+
+namespace pourly {
+namespace {
+
+constexpr float kTouchSlop = 0.005f;
+// How fast two drops that overlapped when a sub-step began may part in it.
+constexpr float kPartingSpeed = 0.3f;
+constexpr float kSettlingShare = 0.2f;
+
+}  // namespace
+
+// The drops that touch anything, sorted by the grid into flat arrays of their own.
+void ParticleFluid::Sort() {
+  solid_.clear();
+  px_.clear();
+  py_.clear();
+  for (size_t i = 0; i < x_.size(); ++i) {
+    if (!simulated_[i] || !collider_[i] || radius_[i] <= 0) continue;
+    solid_.push_back(static_cast<int>(i));
+    px_.push_back(x_[i]);
+    py_.push_back(y_[i]);
+  }
+  const int m = static_cast<int>(solid_.size());
+  grid_.Build(px_.data(), py_.data(), m, 2 * maxRadius_);
+  for (auto* v : {&sx_, &sy_, &sx0_, &sy0_, &sr_, &sw_}) v->resize(static_cast<size_t>(m));
+  sl_.resize(static_cast<size_t>(m));
+  std::vector<int> sorted(static_cast<size_t>(m));
+  for (int k = 0; k < m; ++k) {
+    const auto i = static_cast<size_t>(solid_[static_cast<size_t>(grid_.order()[k])]);
+    const auto s = static_cast<size_t>(k);
+    sorted[s] = static_cast<int>(i);
+    sx_[s] = x_[i];
+    sy_[s] = y_[i];
+    sx0_[s] = x0_[i];
+    sy0_[s] = y0_[i];
+    sr_[s] = radius_[i];
+    sw_[s] = inverseMass_[i];
+    sl_[s] = layer_[i];
+  }
+  solid_.swap(sorted);  // now by grid slot
+}
+
+void ParticleFluid::SubStep(float h, const Rows& rows) {
+  Sort();
+  for (int k = 0; k < settlingPasses; ++k) {
+    PushApart(rows, true, h);
+    PushOutOfBodies(h, rows, true);
+  }
+  for (int k = 0; k < iterations; ++k) {
+    PushApart(rows, false, h);
+    PushOutOfBodies(h, rows, false);
+  }
+  for (size_t s = 0; s < solid_.size(); ++s) {
+    const auto i = static_cast<size_t>(solid_[s]);
+    x_[i] = sx_[s];
+    y_[i] = sy_[s];
+    x0_[i] = sx0_[s];
+    y0_[i] = sy0_[s];
+  }
+}
+
+// Each pair of drops in neighbouring cells once: a drop with those after it in grid order, in
+// its own cell and the cells around it.
+template <class F>
+void ParticleFluid::ForPairs(F&& visit) const {
+  const int columns = grid_.columns(), gridRows = grid_.rows();
+  const int m = static_cast<int>(solid_.size());
+  for (int a = 0; a < m; ++a) {
+    const int cx = grid_.cellAt(a) % columns, cy = grid_.cellAt(a) / columns;
+    for (int ny = std::max(cy - 1, 0); ny <= std::min(cy + 1, gridRows - 1); ++ny)
+      for (int nx = std::max(cx - 1, 0); nx <= std::min(cx + 1, columns - 1); ++nx) {
+        const int n = ny * columns + nx;
+        for (int b = std::max(grid_.start(n), a + 1); b < grid_.start(n + 1); ++b)
+          visit(static_cast<size_t>(a), static_cast<size_t>(b));
+      }
+  }
+}
+
+// Drops out of each other. Settling (at the start of a sub-step, before anything moved),
+// what already overlapped is put right in place only, where the drops started and where they
+// are going alike, as Box2D's position pass does: a new drop made on top of the last one from
+// the same tap must not shoot the two apart. Then every push is motion, and velocity.
+void ParticleFluid::PushApart(const Rows& rows, bool settling, float h) {
+  const float parting = kPartingSpeed * h;
+  std::vector<float>& px = settling ? sx0_ : sx_;
+  std::vector<float>& py = settling ? sy0_ : sy_;
+  ForPairs([&](size_t sa, size_t sb) {
+    const float dx = px[sb] - px[sa], dy = py[sb] - py[sa];
+    const float reach = sr_[sa] + sr_[sb];
+    const float d2 = dx * dx + dy * dy;
+    if (d2 >= reach * reach || !((rows[static_cast<size_t>(sl_[sa]) & 31] >> (sl_[sb] & 31)) & 1u))
+      return;
+    const float d = std::sqrt(d2);
+    float apart = reach;
+    if (!settling) {
+      // Drops that still overlapped after settling (a tap's new drops lie on its last ones)
+      // part no faster than kPartingSpeed: the rest is settling's, over the next sub-steps.
+      const float ox = sx0_[sb] - sx0_[sa], oy = sy0_[sb] - sy0_[sa];
+      const float o2 = ox * ox + oy * oy;
+      if (o2 < reach * reach) apart = std::min(reach, std::sqrt(o2) + parting);
+      if (d >= apart) return;
+    }
+    const float wa = sw_[sa], wb = sw_[sb];
+    // Two drops at one point part upwards and downwards.
+    const float ux = d > 1e-6f ? dx / d : 0, uy = d > 1e-6f ? dy / d : 1;
+    // Settling takes a share of the overlap each pass, as Box2D's position pass does, so a
+    // tap's chain of new drops eases apart instead of being thrown up out of the walls.
+    const float push = (apart - d) / (wa + wb) * (settling ? kSettlingShare : 1.0f);
+    const float ax = ux * push * wa, ay = uy * push * wa, bx = ux * push * wb, by = uy * push * wb;
+    sx_[sa] -= ax;
+    sy_[sa] -= ay;
+    sx_[sb] += bx;
+    sy_[sb] += by;
+    if (!settling) return;
+    sx0_[sa] -= ax;
+    sy0_[sa] -= ay;
+    sx0_[sb] += bx;
+    sy0_[sb] += by;
+  });
+}
+
+void ParticleFluid::PushOutOfBodies(float h, const Rows& rows, bool settling) {
+  if (shapes_.empty()) return;
+  const auto& shapes = shapes_.shapes();
+  auto& bodies = shapes_.bodies();
+  for (size_t s = 0; s < sx_.size(); ++s) {
+    const uint32_t touches = rows[static_cast<size_t>(sl_[s]) & 31];
+    const float r = sr_[s];
+    const float moved = std::fabs(sx_[s] - sx0_[s]) + std::fabs(sy_[s] - sy0_[s]);
+    shapes_.ForNear(sx_[s], sy_[s], [&](int k) {
+      const ParticleShapes::Shape& shape = shapes[static_cast<size_t>(k)];
+      if (shape.sensor || !((touches >> (shape.layer & 31)) & 1u)) return;
+      const float margin = r + moved;
+      if (sx_[s] < shape.box.lowerBound.x - margin || sx_[s] > shape.box.upperBound.x + margin ||
+          sy_[s] < shape.box.lowerBound.y - margin || sy_[s] > shape.box.upperBound.y + margin)
+        return;
+      ParticleShapes::Body& body = bodies[static_cast<size_t>(shape.body)];
+      const b2Vec2 start{sx0_[s], sy0_[s]};
+      if (settling) {
+        // How deep it already was at the start is put right in place only, as between drops.
+        const b2Vec2 deep = PushOut(*shape.shape, body.before, body.before, start, start, r);
+        sx0_[s] += deep.x;
+        sy0_[s] += deep.y;
+        sx_[s] += deep.x;
+        sy_[s] += deep.y;
+        return;
+      }
+      b2Vec2 push = PushOut(*shape.shape, body.before, body.now, start, {sx_[s], sy_[s]}, r);
+      if (push.x == 0 && push.y == 0) return;
+      sx_[s] += push.x;
+      sy_[s] += push.y;
+      if (!body.dynamic) return;
+      // What the push gave the drop, the body takes back: the drop's weight, its blows.
+      const b2Vec2 j = (-1 / (sw_[s] * h)) * push;
+      const b2Vec2 at{sx_[s], sy_[s]};
+      body.impulse += j;
+      body.angularImpulse += b2Cross(at - body.body->GetWorldCenter(), j);
+    });
+  }
+}
+
+void ParticleFluid::Touch(size_t i, Collider2D& other, bool trigger, Vec2 point,
+                          Vec2 relativeVelocity, ParticleContactSink& sink) {
+  const uint64_t key = other.handle().key();
+  uint64_t* now = &touching_[i * kTouches];
+  uint8_t& count = touchingCount_[i];
+  for (int k = 0; k < count; ++k)
+    if (now[k] == key) return;
+  if (count < kTouches) now[count++] = key;
+  const uint64_t* before = &touched_[i * kTouches];
+  for (int k = 0; k < touchedCount_[i]; ++k)
+    if (before[k] == key) return;
+  sink.Began(*collider_[i], other, trigger, point, relativeVelocity);
+}
+
+// What each drop touches at the end of the step, against what it touched at the end of the
+// last one: a pair of drops is kept by the drop of the lower id, so it begins once.
+void ParticleFluid::FindContacts(const Rows& rows, ParticleContactSink& sink) {
+  std::fill(touchingCount_.begin(), touchingCount_.end(), 0);
+  for (size_t s = 0; s < solid_.size(); ++s) {
+    sx_[s] = x_[static_cast<size_t>(solid_[s])];
+    sy_[s] = y_[static_cast<size_t>(solid_[s])];
+  }
+  ForPairs([&](size_t sa, size_t sb) {
+    const float dx = sx_[sb] - sx_[sa], dy = sy_[sb] - sy_[sa];
+    const float reach = sr_[sa] + sr_[sb] + kTouchSlop;
+    if (dx * dx + dy * dy >= reach * reach ||
+        !((rows[static_cast<size_t>(sl_[sa]) & 31] >> (sl_[sb] & 31)) & 1u))
+      return;
+    auto i = static_cast<size_t>(solid_[sa]), j = static_cast<size_t>(solid_[sb]);
+    if (id_[j] < id_[i]) std::swap(i, j);
+    const Vec2 mid{(sx_[sa] + sx_[sb]) / 2, (sy_[sa] + sy_[sb]) / 2};
+    Touch(i, *collider_[j], false, mid, {vx_[j] - vx_[i], vy_[j] - vy_[i]}, sink);
+  });
+  const auto& shapes = shapes_.shapes();
+  const auto& bodies = shapes_.bodies();
+  for (size_t s = 0; s < solid_.size(); ++s) {
+    const auto i = static_cast<size_t>(solid_[s]);
+    const uint32_t touches = rows[static_cast<size_t>(sl_[s]) & 31];
+    const b2Vec2 p{sx_[s], sy_[s]};
+    shapes_.ForNear(p.x, p.y, [&](int k) {
+      const ParticleShapes::Shape& shape = shapes[static_cast<size_t>(k)];
+      if (!shape.collider || !((touches >> (shape.layer & 31)) & 1u)) return;
+      const ParticleShapes::Body& body = bodies[static_cast<size_t>(shape.body)];
+      if (!Touches(*shape.shape, body.to, p, sr_[s] + (shape.sensor ? 0 : kTouchSlop))) return;
+      const b2Vec2 v = body.body->GetLinearVelocityFromWorldPoint(p);
+      Touch(i, *shape.collider, shape.sensor, {p.x, p.y}, {v.x - vx_[i], v.y - vy_[i]}, sink);
+    });
+  }
+  touched_.swap(touching_);
+  touchedCount_.swap(touchingCount_);
+}
+
+ParticleFluid::Hit ParticleFluid::Raycast(Vec2 from, Vec2 to, int mask) const {
+  Hit hit;
+  const Vec2 d = to - from;
+  const float a = d.x * d.x + d.y * d.y;
+  if (a <= 0) return hit;
+  for (size_t i = 0; i < x_.size(); ++i) {
+    if (!collider_[i] || radius_[i] <= 0 ||
+        !((static_cast<uint32_t>(mask) >> (layer_[i] & 31)) & 1u))
+      continue;
+    const Vec2 m{from.x - x_[i], from.y - y_[i]};
+    const float b = m.x * d.x + m.y * d.y;
+    const float c = m.x * m.x + m.y * m.y - radius_[i] * radius_[i];
+    const float disc = b * b - a * c;
+    if (disc < 0) continue;
+    // A ray that starts inside a drop hits it where it starts.
+    const float t = c < 0 ? 0 : (-b - std::sqrt(disc)) / a;
+    if (t < 0 || t >= hit.fraction) continue;
+    hit.fraction = t;
+    hit.collider = collider_[i];
+    hit.point = from + d * t;
+    hit.normal = c < 0 ? Vec2{} - d / std::sqrt(a) : (hit.point - Vec2{x_[i], y_[i]}) / radius_[i];
+  }
+  return hit;
+}
+
+}  // namespace pourly
