@@ -9,6 +9,7 @@
 #include "backend/api_manager_fixture.h"
 #include "leaderboard/check_score_eligibility.h"
 #include "platform/core/describe.h"
+#include "platform/settings.h"
 #include "platform/store/player_prefs.h"
 #include "platform/ui/event_system.h"
 
@@ -49,6 +50,9 @@ class LeaderboardTest : public ApiManagerTest {
     PointServicesAt(backend_.baseUrl());
     backend_.Answer("/video_games/topscore/29", 200, "[]");
     backend_.Answer("/video_games/score/save", 200, R"({"status":"saved"})");
+    // Online, so the offline overlay covers neither the name entry nor the leaderboard.
+    backend_.Answer("/probe", 200, "");
+    engine().system<Settings>().CONNECTIVITY_PROBE_URL = backend_.baseUrl() + "/probe";
   }
 
   // The launch scene with its kept controllers, its start-up requests answered.

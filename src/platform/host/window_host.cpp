@@ -17,7 +17,6 @@
 #include "platform/host/window_physics_clock.h"
 #include "platform/host/window_recorder.h"
 #include "platform/render/sdl_scene_drawer.h"
-#include "platform/ui/input_field.h"
 #include "platform/ui/ui_system.h"
 
 namespace pourly {
@@ -198,10 +197,10 @@ class WindowRun {
     FollowTextField();
   }
 
-  // SDL sends typed text (and shows a phone's keyboard) while an input field is selected.
+  // SDL sends typed text (and shows a phone's keyboard) while a shown, uncovered input field is
+  // selected; otherwise +, = and - reach the game as keys.
   void FollowTextField() {
-    GameObject* selected = session_->engine().system<UiSystem>().selected();
-    bool wanted = selected && selected->GetComponent<InputField>();
+    const bool wanted = session_->engine().system<UiSystem>().textField() != nullptr;
     input_.SetTextEntry(wanted);
     if (wanted != (SDL_IsTextInputActive() == SDL_TRUE))
       wanted ? SDL_StartTextInput() : SDL_StopTextInput();

@@ -120,6 +120,16 @@ UiElement* UiSystem::HitTest(Vec2 screen) {
   return nearest ? nearest : hit;
 }
 
+InputField* UiSystem::textField() const {
+  GameObject* go = selected_.get();
+  auto* field = go ? go->GetComponent<InputField>() : nullptr;
+  if (!field || !field->isActiveAndEnabled() || !field->interactable) return nullptr;
+  const UiElement* front = HitTest(field->screenRect().centre());
+  for (const Transform* t = front ? &front->transform() : nullptr; t; t = t->parent())
+    if (&t->gameObject() == go) return field;
+  return nullptr;
+}
+
 void UiSystem::BeforeUpdate() {
   const InputState& in = Engine::current().input();
   if (in.pressed) {
@@ -150,13 +160,11 @@ void UiSystem::BeforeUpdate() {
     }
   }
   if (!in.text.empty() || in.backspace || in.keyPressed(Key::Enter)) {
-    if (GameObject* go = selected_.get())
-      if (auto* f = go->GetComponent<InputField>();
-          f && f->isActiveAndEnabled() && f->interactable) {
-        f->Type(in.text, in.backspace);
-        // After the text of the same frame, so a name typed and entered at once is all sent.
-        if (in.keyPressed(Key::Enter)) f->Submit();
-      }
+    if (InputField* f = textField()) {
+      f->Type(in.text, in.backspace);
+      // After the text of the same frame, so a name typed and entered at once is all sent.
+      if (in.keyPressed(Key::Enter)) f->Submit();
+    }
   }
 }
 

@@ -9,7 +9,8 @@
 //   the next press, so the world under it never sees the press or its drag;
 // - a release over the pressed button (still interactable) clicks it;
 // - while a pressed slider is held, the pointer's x sets its value;
-// - the selected input field takes this frame's typed text, and Enter submits it;
+// - the selected input field takes this frame's typed text, and Enter submits it, while it is
+//   shown and nothing is drawn over it (textField());
 // - after the frame, every active VerticalLayoutGroup places its children.
 // Made on first use by any UI component.
 #include <vector>
@@ -22,6 +23,7 @@ namespace pourly {
 
 class UiElement;
 class Canvas;
+class InputField;
 class VerticalLayoutGroup;
 
 class UiSystem : public Subsystem {
@@ -29,6 +31,10 @@ class UiSystem : public Subsystem {
   static UiSystem& Get();  // of the running engine
 
   GameObject* selected() const { return selected_.get(); }
+  // The field typed text goes to: the selected input field while it is shown, interactable and
+  // not covered by anything drawn over its middle (a panel on top of the name entry); otherwise
+  // none, and keys that a field would take as text (+, =, -) stay keys for the game.
+  InputField* textField() const;
   void SetSelected(GameObject* go) { selected_ = go; }
   // The current (or last) press began over the UI.
   bool pressOnUi() const { return pressOnUi_; }

@@ -8,6 +8,7 @@
 #include "platform/ui/input_field.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
+#include "platform/ui/ui_system.h"
 #include "ui_scene.h"
 
 namespace pourly {
@@ -166,6 +167,35 @@ TEST_F(ControlsTest, ANonInteractableInputFieldTakesNoText) {
   EventSystem::SetSelectedGameObject(&name->gameObject());
   Type("x");
   EXPECT_EQ(name->text, "");
+}
+
+// Typed text goes to the selected field only while it is shown and nothing is drawn over it: a
+// panel on top (an ad over the name entry) keeps +, = and - for the game as keys.
+TEST_F(ControlsTest, ACoveredOrHiddenFieldTakesNoText) {
+  auto* name = Add<InputField>(*MakeCanvas(0), "Name", {0, 0}, {600, 100});
+  Canvas* over = MakeCanvas(10, "Over");
+  Add<Image>(*over, "Shade", {0, 0}, {1080, 1920});
+  over->gameObject().SetActive(false);
+  Frame();
+  Tap({0, 0});
+  ASSERT_TRUE(name->isFocused());
+  UiSystem& ui = UiSystem::Get();
+  EXPECT_EQ(ui.textField(), name);
+
+  over->gameObject().SetActive(true);
+  Frame();
+  EXPECT_EQ(ui.textField(), nullptr);
+  Type("+");
+  EXPECT_EQ(name->text, "") << "covered";
+
+  over->gameObject().SetActive(false);
+  Type("=");
+  EXPECT_EQ(name->text, "=");
+
+  name->gameObject().SetActive(false);
+  EXPECT_EQ(ui.textField(), nullptr);
+  name->gameObject().SetActive(true);
+  EXPECT_EQ(ui.textField(), name) << "still the selection once shown again";
 }
 
 TEST_F(ControlsTest, EnterSubmitsTheSelectedField) {
