@@ -23,6 +23,7 @@ bool InBuild(const std::string& name) {
 void ButtonManager::Describe(Describer<ButtonManager>& d) {
   d.op("Home", &ButtonManager::Home)
       .op("Play", &ButtonManager::Play)
+      .op("PlayNextLevel", &ButtonManager::PlayNextLevel)
       .op("LevelSelect", &ButtonManager::LevelSelect)
       .op("Reload", &ButtonManager::Reload)
       .op("NextLevel", &ButtonManager::NextLevel)
@@ -41,6 +42,10 @@ void ButtonManager::Home() {
 }
 
 void ButtonManager::Play() {
+  SceneManager::LoadScene(kLevelMenuScene);
+}
+
+void ButtonManager::PlayNextLevel() {
   const std::string next = NextUnfinishedLevel(Engine::current().build().scenes);
   SceneManager::LoadScene(next.empty() ? std::string(kLevelMenuScene) : next);
 }

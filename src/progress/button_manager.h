@@ -21,8 +21,11 @@ class ButtonManager : public Behaviour {
   void Start() override;
 
   void Home();
-  // The first level not yet won; the level select once every level is.
+  // The level select.
   void Play();
+  // The first level not yet won; the level select once every level is (the main menu's play
+  // button, so a player goes straight on where they stopped).
+  void PlayNextLevel();
   void LevelSelect();
   void Reload();
   // The next level by build index; after the last level, the closing screen (the level select

@@ -57,7 +57,8 @@ TEST_F(ButtonManagerTest, NavigatesByNameAndBuildIndex) {
     const char* to;
   } cases[] = {
       {"1", &ButtonManager::Home, "MainMenu"},
-      {"MainMenu", &ButtonManager::Play, "1"},  // nothing won yet
+      {"MainMenu", &ButtonManager::Play, "LevelMenu"},
+      {"MainMenu", &ButtonManager::PlayNextLevel, "1"},  // nothing won yet
       {"1", &ButtonManager::LevelSelect, "LevelMenu"},
       {"1", &ButtonManager::NextLevel, "2"},
       {"2", &ButtonManager::NextLevel, "3"},          // whether or not the store has opened it
@@ -136,7 +137,7 @@ TEST_F(ButtonManagerTest, WithoutTheKeptControllersTheButtonsDoNothingAndSaySoOn
             missing.end());
 }
 
-TEST_F(ButtonManagerTest, PlayOpensTheFirstLevelNotYetWonAndTheLevelSelectOnceAllAre) {
+TEST_F(ButtonManagerTest, PlayNextLevelOpensTheFirstLevelNotYetWonAndTheLevelSelectOnceAllAre) {
   // A win of level n opens n + 1 (its store key is the number); winning the last opens one more.
   struct Case {
     std::vector<int> opened;
@@ -152,7 +153,7 @@ TEST_F(ButtonManagerTest, PlayOpensTheFirstLevelNotYetWonAndTheLevelSelectOnceAl
     PlayerPrefs::DeleteAll();
     for (int n : c.opened) ProgressStore::Open(n);
     ProgressStore::SetStars("1", 0);  // stars alone say nothing about a win
-    PressIn("MainMenu", &ButtonManager::Play);
+    PressIn("MainMenu", &ButtonManager::PlayNextLevel);
     EXPECT_EQ(engine().activeSceneName(), c.to) << "opened: " << c.opened.size();
   }
 }
