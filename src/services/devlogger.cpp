@@ -16,8 +16,17 @@ void Devlogger::Describe(Describer<Devlogger>& d) {
 }
 
 void Devlogger::Awake() {
-  if (!KeepFirstInstance(instance, *this)) return;
-  if (!Settings::Current().DEVELOPER_MODE) gameObject().SetActive(false);
+  KeepFirstInstance(instance, *this);
+}
+
+void Devlogger::Start() {
+  if (!Settings::Current().DEVELOPER_MODE) return;
+  // Developer mode opens with the log shown, and the button says so.
+  Text* label = msg.get();
+  if (!label) return;
+  label->gameObject().SetActive(true);
+  if (Text* button = buttonText.get())
+    button->text = label->gameObject().activeInHierarchy() ? "Close Log" : "Open Log";
 }
 
 void Devlogger::Log(const std::string& text, bool append) {

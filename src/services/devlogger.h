@@ -1,8 +1,8 @@
 #pragma once
 // The on-screen developer log: a label that shows what is written to it and a button that
-// shows or hides the label. The first copy is kept across scene loads and is the only one.
-// A player never meets it: unless the game runs in developer mode (--dev, POURLY_DEV=1) it
-// is in the scene but hidden.
+// shows or hides the label. The first copy is kept across scene loads and is the only one, so
+// the button stays on screen for the whole run, in a corner where it covers no control. In
+// developer mode (--dev, POURLY_DEV=1) the run starts with the log shown.
 #include <string>
 
 #include "platform/core/behaviour.h"
@@ -22,6 +22,8 @@ class Devlogger : public Behaviour {
   Ref<Text> buttonText;
 
   void Awake() override;
+  // In developer mode, shows the log.
+  void Start() override;
 
   // Writes to the kept instance's label: appended with no separator, or replacing its text.
   // While there is no label to write to, the text goes to the platform log instead, so a

@@ -11,7 +11,10 @@
 #include "platform/settings.h"
 #include "platform/store/player_prefs.h"
 #include "platform/ui/button.h"
+#include "platform/ui/input_field.h"
+#include "platform/ui/slider.h"
 #include "progress/level_outcome.h"
+#include "services/devlogger.h"
 #include "support/engine_fixture.h"
 #include "support/loopback_server.h"
 
@@ -131,6 +134,42 @@ TEST_F(GameScenesTest, FromTheMenuThroughAWinAndALossAndARetry) {
   for (int level = 1; level <= 3; ++level)
     EXPECT_TRUE(grid().GetChild(level - 1)->gameObject().GetComponent<Button>()->interactable)
         << "level " << level << " is open";
+}
+
+// The developer log's button is there in every scene of the build and covers none of its
+// controls, those of its panels not shown yet included.
+TEST_F(GameScenesTest, TheDeveloperLogsButtonCoversNoControlOfAnyScene) {
+  engine().LoadSceneNow("MainMenu");
+  Frame();
+  ASSERT_TRUE(Devlogger::kept());
+  const Transform& logger = Devlogger::kept()->transform();
+  const Button& toggle = *logger.Find("Toggle")->gameObject().GetComponent<Button>();
+  const UiRect mine = toggle.screenRect();
+  auto under = [](const Transform* t, const Transform& root) {
+    for (; t; t = t->parent())
+      if (t == &root) return true;
+    return false;
+  };
+  std::function<void(const Transform&, const std::string&)> check = [&](const Transform& t,
+                                                                        const std::string& scene) {
+    const GameObject& go = t.gameObject();
+    for (const UiElement* e : go.GetComponents<UiElement>()) {
+      const bool control = dynamic_cast<const Button*>(e) || dynamic_cast<const Slider*>(e) ||
+                           dynamic_cast<const InputField*>(e);
+      if (!control || under(&t, logger)) continue;
+      const UiRect r = e->screenRect();
+      const bool overlaps = r.min.x < mine.max.x && mine.min.x < r.max.x && r.min.y < mine.max.y &&
+                            mine.min.y < r.max.y;
+      EXPECT_FALSE(overlaps) << scene << ": " << go.path();
+    }
+    for (const Transform* child : t.children()) check(*child, scene);
+  };
+  for (const std::string& scene : engine().build().scenes) {
+    engine().LoadSceneNow(scene);
+    Frame();
+    EXPECT_TRUE(toggle.isActiveAndEnabled()) << scene;
+    for (const GameObject* root : engine().rootObjects()) check(root->transform(), scene);
+  }
 }
 
 }  // namespace

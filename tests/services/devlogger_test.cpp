@@ -70,12 +70,25 @@ TEST_F(DevloggerTest, ALaterCopyGoesAndMessagesKeepGoingToTheFirst) {
   EXPECT_EQ(d.buttonText->text, "Open Log");
 }
 
-TEST_F(DevloggerTest, APlayerDoesNotMeetItOutsideDeveloperMode) {
-  engine().system<Settings>().DEVELOPER_MODE = false;
-  Devlogger& d = Load();
-  EXPECT_FALSE(d.gameObject().activeInHierarchy()) << "log and button hidden";
-  Devlogger::Log("written anyway", false);
-  EXPECT_EQ(d.msg->text, "written anyway");
+// The log and its button stay in every run; developer mode only starts with the log shown.
+TEST_F(DevloggerTest, EveryRunKeepsTheButtonAndDeveloperModeOpensTheLog) {
+  for (bool dev : {true, false}) {
+    SCOPED_TRACE(dev ? "developer mode" : "a player's run");
+    if (!dev) {
+      EngineOptions options;
+      options.assets = std::filesystem::path(__FILE__).parent_path() / "fixtures";
+      options.build = TestBuild({"DevLog"});
+      engine(options);
+    }
+    engine().system<Settings>().DEVELOPER_MODE = dev;
+    Devlogger& d = Load();
+    Frame();
+    EXPECT_TRUE(d.gameObject().activeInHierarchy()) << "log and button in the scene";
+    EXPECT_TRUE(LabelObject(d).activeInHierarchy());
+    EXPECT_EQ(d.buttonText->text, dev ? "Close Log" : "Open Log") << "as the scene left it";
+    Devlogger::Log("written anyway", false);
+    EXPECT_EQ(d.msg->text, "written anyway");
+  }
 }
 
 TEST_F(DevloggerTest, WithoutAnOverlayTheTextGoesToThePlatformLog) {

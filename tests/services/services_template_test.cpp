@@ -79,10 +79,12 @@ TEST_F(ServicesTemplateTest, TheOfflineOverlayCoversTheScreenAboveEveryCanvas) {
   EXPECT_EQ(Target(Child(panel, "RestartBox/Restart")), "Connectivity.DeviceOffline.RestartGame");
 }
 
-TEST_F(ServicesTemplateTest, TheDeveloperLogIsThereButHiddenAndTheSdksStart) {
+TEST_F(ServicesTemplateTest, TheDeveloperLogsButtonIsThereWithTheLogClosedAndTheSdksStart) {
   GameObject& services = Create();
   ASSERT_NE(Devlogger::kept(), nullptr);
-  EXPECT_FALSE(Devlogger::kept()->gameObject().activeInHierarchy());
+  EXPECT_TRUE(Devlogger::kept()->gameObject().activeInHierarchy());
+  EXPECT_TRUE(Child(services, "DevLog/Toggle").activeInHierarchy());
+  EXPECT_FALSE(Devlogger::kept()->msg->gameObject().activeInHierarchy());
   EXPECT_EQ(Target(Child(services, "DevLog/Toggle")), "DevLog.Devlogger.ToggleLogger");
   EXPECT_NE(FB_Manager::instance.get(), nullptr);
   Frame();
@@ -91,15 +93,16 @@ TEST_F(ServicesTemplateTest, TheDeveloperLogIsThereButHiddenAndTheSdksStart) {
   EXPECT_TRUE(engine().system<SdkLayer>().social().IsInitialized());
 }
 
-TEST_F(ServicesTemplateTest, InDeveloperModeTheToggleOpensTheLog) {
+TEST_F(ServicesTemplateTest, InDeveloperModeTheLogStartsOpen) {
   engine().system<Settings>().DEVELOPER_MODE = true;
   GameObject& services = Create();
+  Frame();
   Devlogger& logger = *Devlogger::kept();
-  ASSERT_TRUE(logger.gameObject().activeInHierarchy());
-  EXPECT_FALSE(logger.msg->gameObject().activeInHierarchy()) << "closed at first";
-  Child(services, "DevLog/Toggle").GetComponent<Button>()->Click();
-  EXPECT_TRUE(logger.msg->gameObject().activeInHierarchy());
+  EXPECT_TRUE(logger.msg->gameObject().activeInHierarchy()) << "open at first";
   EXPECT_EQ(logger.buttonText->text, "Close Log");
+  Child(services, "DevLog/Toggle").GetComponent<Button>()->Click();
+  EXPECT_FALSE(logger.msg->gameObject().activeInHierarchy());
+  EXPECT_EQ(logger.buttonText->text, "Open Log");
 }
 
 }  // namespace
