@@ -55,6 +55,7 @@ LevelRun RunLevel(const HostOptions& options, const GameHooks& hooks, const std:
   HostOptions o = options;
   o.headless = true;
   o.scene = level;
+  o.launchSceneFirst = false;  // the kept services' network timing would move the pinned state
   o.replay = SolutionOf(options, level);
   o.frames.reset();
   o.inMemoryStore = true;

@@ -173,6 +173,21 @@ TEST(MenuFlowTest, HomeFromALostLevelLeavesAMenuThatTakesPresses) {
   EXPECT_EQ(play["active_scene"], "1") << play.dump();
 }
 
+// A run started on a level has what the launch scene keeps across loads, as in play: the SDKs
+// start, and a win plays its regular ad to its end.
+TEST(MenuFlowTest, ARunStartedOnALevelHasTheLaunchScenesKeptObjects) {
+  TempDir data;
+  const std::string solution = std::string(POURLY_ASSETS_DIR) + "/solutions/1.json";
+  const auto summary =
+      Summary("--scene 1 --replay " + solution + " --data-dir " + data.path().string());
+  ASSERT_TRUE(summary.is_object());
+  EXPECT_EQ(summary["active_scene"], "1");
+  EXPECT_EQ(summary["result"], "won");
+  EXPECT_EQ(summary["app_activations"], 1) << summary.dump();
+  EXPECT_EQ(summary["ads_started"], 1) << summary.dump();
+  EXPECT_EQ(summary["ads_completed"], 1) << summary.dump();
+}
+
 TEST(MenuFlowTest, TheCounterShowsTheDropsTheGlassStillNeeds) {
   TempDir data;
   const std::string dir = " --data-dir " + data.path().string();

@@ -39,10 +39,15 @@ GameSession::~GameSession() {
 }
 
 void GameSession::LoadFirstScene() {
-  std::string scene = options_.scene;
-  if (scene.empty()) {
-    if (engine_->build().scenes.empty()) throw std::runtime_error("the build list has no scenes");
-    scene = engine_->build().scenes[0];
+  if (engine_->build().scenes.empty()) throw std::runtime_error("the build list has no scenes");
+  const std::string& launch = engine_->build().scenes[0];
+  const std::string scene = options_.scene.empty() ? launch : options_.scene;
+  // The launch scene brings the objects a whole run keeps (the backend client, the ad
+  // controller, the services); no frame shows it before the asked-for scene replaces it.
+  if (scene != launch && options_.launchSceneFirst) {
+    if (!engine_->build().hasScene(scene))
+      throw std::runtime_error("scene \"" + scene + "\" is not in the build list");
+    engine_->LoadSceneNow(launch);
   }
   engine_->LoadSceneNow(scene);
 }

@@ -11,6 +11,10 @@ namespace pourly {
 struct HostOptions {
   bool headless = false;
   std::string scene;  // empty: the build's first scene
+  // A scene other than the first is loaded after the first one's objects were built (and those
+  // it keeps across loads stayed), as in play; level checks turn it off so a level's run
+  // depends on nothing but the level and its replay.
+  bool launchSceneFirst = true;
   std::optional<std::filesystem::path> replay;
   std::optional<int> frames;  // frames after the replay
   std::optional<std::filesystem::path> dataDir;

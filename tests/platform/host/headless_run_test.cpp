@@ -18,7 +18,7 @@ namespace {
 using testing::RunPourly;
 
 std::string Fixtures() {
-  return std::string(POURLY_FIXTURES_DIR) + "/assets";
+  return std::string(POURLY_FIXTURES_DIR) + "/host_assets";
 }
 
 std::string DataDir() {
