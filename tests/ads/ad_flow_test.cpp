@@ -11,6 +11,7 @@
 #include "level/particle_generator.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text.h"
+#include "platform/ui/ui_system.h"
 #include "progress/button_manager.h"
 #include "progress/level_outcome.h"
 
@@ -418,6 +419,29 @@ TEST_F(AdFlowTest, AnAdEndedMidwayResumesTheGameWithoutAReward) {
     EXPECT_FALSE(Shown("/AdFlow/NoAdMessage"));
     EXPECT_TRUE(AdIdle());
   }
+}
+
+// The ad panel is drawn over every other panel and covers the whole screen: a control under it
+// (the name entry's close button) takes no press and hardly shows through.
+TEST_F(AdFlowTest, TheAdPanelCoversAndBlocksWhatIsUnderIt) {
+  Load();
+  GameObject* names = engine().Instantiate(*engine().Resource("NameEntry"));
+  names->SetActive(true);
+  player().audioAdPanel->SetActive(true);
+  Frame();
+  const Transform& panel = player().audioAdPanel->transform();
+  for (const char* control : {"Close", "Submit", "Field"}) {
+    SCOPED_TRACE(control);
+    const auto* element = names->transform().Find(control)->gameObject().GetComponent<UiElement>();
+    const UiElement* hit = UiSystem::HitTest(element->screenRect().centre());
+    ASSERT_TRUE(hit);
+    bool onPanel = false;
+    for (const Transform* t = &hit->transform(); t; t = t->parent()) onPanel |= t == &panel;
+    EXPECT_TRUE(onPanel) << hit->gameObject().path();
+  }
+  const Image& shade = *Object("/AudioAd/AdPanel/Shade").GetComponent<Image>();
+  EXPECT_EQ(shade.size, (Vec2{1080, 1920}));
+  EXPECT_GE(shade.color.a, 0.85f) << "what is under it must not pass for the ad's own controls";
 }
 
 }  // namespace
