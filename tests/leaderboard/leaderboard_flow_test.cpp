@@ -1,6 +1,7 @@
 // A player's whole road to the leaderboard, through the real program and the reference
 // backend on a loopback port: win level 1, type a name from the replay, submit it, go home and
-// open the leaderboard.
+// open the leaderboard. The run waits for the network frame by frame, so it goes the same way
+// however loaded the machine is.
 #include <gtest/gtest.h>
 #include <httplib.h>
 
@@ -56,9 +57,11 @@ TEST(LeaderboardFlowTest, ATypedNameReachesTheServerAndTheLeaderboard) {
   std::ofstream(replay) << PlayerReplay().dump();
   std::filesystem::create_directories(dir.path() / "data");
 
+  // Each frame waits for the requests in flight: a run races through its frames far faster
+  // than a loaded machine answers, and the leaderboard's list must not come after the last one.
   const std::string url = backend.baseUrl();
   std::string out =
-      RunPourly("--headless --scene 1 --replay " + replay.string() + " --data-dir " +
+      RunPourly("--headless --wait-network --scene 1 --replay " + replay.string() + " --data-dir " +
                 (dir.path() / "data").string() + " --backend-url " + url + " --ip-lookup-url " +
                 url + " --device-registry-url " + url + " --probe-url " + url + "/generate_204")
           .out;
