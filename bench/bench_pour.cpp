@@ -86,14 +86,15 @@ struct EngineRun {
 };
 
 // One frame of each side, each in a function of its own so that callgrind can count them apart
-// (bench/pour_ratio).
-[[gnu::noinline]] void EngineFrame(Engine& e) {
+// (bench/pour_ratio). The two bare sides have the same body: without no_icf the compiler folds
+// them into one function, and callgrind sees only one of them.
+[[gnu::noinline, gnu::no_icf]] void EngineFrame(Engine& e) {
   e.Frame(Clock::kFixedDeltaTime);
 }
-[[gnu::noinline]] void BareFrame(kit::BarePour& p) {
+[[gnu::noinline, gnu::no_icf]] void BareFrame(kit::BarePour& p) {
   p.Frame();
 }
-[[gnu::noinline]] void BulletsFrame(kit::BarePour& p) {
+[[gnu::noinline, gnu::no_icf]] void BulletsFrame(kit::BarePour& p) {
   p.Frame();
 }
 [[gnu::noinline]] void ChipmunkFrame(bench::ChipmunkPour& p) {
