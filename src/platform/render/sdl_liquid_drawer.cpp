@@ -71,12 +71,16 @@ void SdlLiquidDrawer::Draw(int liquid) {
   look.fill = Multiply(look.fill, l.tint);
   look.edge = Multiply(look.edge, l.tint);
   // Every run into the texture first: updating it between copies would make SDL draw the
-  // copies queued so far at once.
+  // copies queued so far at once. Each run goes in with a cell around it: smooth scaling reads
+  // the cells next to a copied run, which would otherwise still hold an older frame's liquid
+  // and draw faint lines along the tile grid.
   const std::vector<CellRect> runs = field_.Runs();
   for (const CellRect& run : runs) {
-    field_.Shade(look, run, pixels_);
-    const SDL_Rect src{run.x0, run.y0, run.width(), run.height()};
-    SDL_UpdateTexture(texture, &src, pixels_.data(), run.width() * 4);
+    const CellRect padded{std::max(0, run.x0 - 1), std::max(0, run.y0 - 1), std::min(w, run.x1 + 1),
+                          std::min(h, run.y1 + 1)};
+    field_.Shade(look, padded, pixels_);
+    const SDL_Rect src{padded.x0, padded.y0, padded.width(), padded.height()};
+    SDL_UpdateTexture(texture, &src, pixels_.data(), padded.width() * 4);
   }
   for (const CellRect& run : runs) {
     const SDL_Rect src{run.x0, run.y0, run.width(), run.height()};
