@@ -1,6 +1,6 @@
 #pragma once
-// The engine: owns every game object, runs the frame (DESIGN "One frame", steps
-// 2 to 7), loads scenes from the build list and keeps the services the game
+// The engine: owns every game object, runs the frame (docs/architecture.md, "One
+// frame"), loads scenes from the build list and keeps the services the game
 // reaches through the static facades (Time, SceneManager, Input, PlayerPrefs...).
 // One engine is current at a time; tests make their own.
 #include <filesystem>

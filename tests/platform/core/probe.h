@@ -23,8 +23,12 @@ class Probe : public Behaviour {
   std::vector<Ref<GameObject>> list;
   Ref<GameObject> prefab;
   int calls = 0;
+  std::string order;  // the lettered operations, in the order they ran
 
   void Poke() { ++calls; }
+  void A() { order += 'a'; }
+  void B() { order += 'b'; }
+  void C() { order += 'c'; }
   static void Describe(Describer<Probe>& d) {
     d.field("number", &Probe::number)
         .field("count", &Probe::count)
@@ -37,7 +41,10 @@ class Probe : public Behaviour {
         .field("parentTransform", &Probe::parentTransform)
         .field("list", &Probe::list)
         .field("prefab", &Probe::prefab)
-        .op("Poke", &Probe::Poke);
+        .op("Poke", &Probe::Poke)
+        .op("A", &Probe::A)
+        .op("B", &Probe::B)
+        .op("C", &Probe::C);
   }
 };
 

@@ -140,6 +140,12 @@ TEST_F(SceneFileTest, ABrokenSceneLeavesTheCurrentOneRunning) {
   EXPECT_TRUE(GameObject::Find("Title"));
   EXPECT_TRUE(
       log.containsPart("Broken.json: /Canvas/PenCapacity: Probe.number: expected a number"));
+
+  // Loading at once (hosts, tests) throws instead, and also leaves the scene as it was.
+  EXPECT_THROW(engine().LoadSceneNow("Broken"), std::runtime_error);
+  EXPECT_THROW(engine().LoadSceneNow("Nowhere"), std::runtime_error);
+  EXPECT_EQ(engine().activeSceneName(), "Menu");
+  EXPECT_TRUE(GameObject::Find("Title"));
 }
 
 TEST_F(SceneFileTest, ResourceNamesCannotLeaveTheResourceFolder) {

@@ -34,6 +34,40 @@ TEST_F(ScheduleTest, DelayedCallRunsOnGameTimeAndCancelsByName) {
   EXPECT_EQ(probe->calls, 1);
 }
 
+// Due calls run earliest first; calls due at the same time run in the order they were made,
+// also when they come due in the same frame.
+TEST_F(ScheduleTest, DueCallsRunEarliestFirstAndTiesInTheOrderTheyWereMade) {
+  probe->Invoke("C", 0.05f);
+  probe->Invoke("B", 0.01f);
+  probe->Invoke("A", 0.01f);
+  probe->Invoke("B", 0.02f);
+  Frames(5);
+  EXPECT_EQ(probe->order, "babc");
+}
+
+// Cancelling by name leaves the owner's other calls and other owners' calls; an empty name
+// cancels every call of the owner.
+TEST_F(ScheduleTest, CancellingByNameLeavesTheRestAndAnEmptyNameCancelsAll) {
+  Probe* other = GameObject::Create("q")->AddComponent<Probe>();
+  probe->Invoke("A", 0.1f);
+  probe->Invoke("B", 0.1f);
+  other->Invoke("A", 0.1f);
+  probe->CancelInvoke("A");
+  EXPECT_TRUE(probe->IsInvoking());
+  EXPECT_FALSE(probe->IsInvoking("A"));
+  EXPECT_TRUE(other->IsInvoking("A"));
+  Frames(10);
+  EXPECT_EQ(probe->order, "b");
+  EXPECT_EQ(other->order, "a");
+
+  probe->Invoke("A", 0.1f);
+  probe->Invoke("C", 0.2f);
+  probe->CancelInvoke();
+  EXPECT_FALSE(probe->IsInvoking());
+  Frames(20);
+  EXPECT_EQ(probe->order, "b");
+}
+
 TEST_F(ScheduleTest, DelayedCallsStandStillAtTimeScaleZero) {
   probe->Invoke("Poke", 0.1f);
   Time::SetTimeScale(0);
@@ -101,13 +135,32 @@ Routine nested(std::vector<uint64_t>& seen) {
   seen.push_back(Time::frameCount());
 }
 
+Routine condition(std::vector<uint64_t>& seen) {
+  co_await WaitUntil{[] { return Time::frameCount() >= 10; }};
+  seen.push_back(Time::frameCount());
+}
+// What HTTP requests are to a routine: anything with ready().
+struct ReadyAt {
+  uint64_t frame;
+  bool ready() const { return Time::frameCount() >= frame; }
+};
+Routine waitable(std::vector<uint64_t>& seen) {
+  co_await ReadyAt{25};
+  seen.push_back(Time::frameCount());
+  co_await ReadyAt{0};  // ready already: still the next frame
+  seen.push_back(Time::frameCount());
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, RoutineWaits,
                          ::testing::Values(WaitCase{"frames", 1, frames, {0, 1, 2}},
                                            WaitCase{"gameSeconds", 1, gameSeconds, {60}},
                                            WaitCase{"gameSecondsFrozen", 0, gameSeconds, {}},
                                            WaitCase{"realSeconds", 1, realSeconds, {60}},
                                            WaitCase{"realSecondsFrozen", 0, realSeconds, {60}},
-                                           WaitCase{"nested", 1, nested, {30, 30}}),
+                                           WaitCase{"nested", 1, nested, {30, 30}},
+                                           WaitCase{"condition", 1, condition, {10}},
+                                           WaitCase{"conditionFrozen", 0, condition, {10}},
+                                           WaitCase{"waitable", 1, waitable, {25, 26}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 Routine forever(int& ticks) {
