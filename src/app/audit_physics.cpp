@@ -58,6 +58,7 @@ RunResult Play(const HostOptions& options, const GameHooks& hooks, const std::st
   HostOptions o = options;
   o.headless = true;
   o.scene = level;
+  o.launchSceneFirst = false;  // as the level checks: the level and its replay alone
   o.replay = replayFile;
   o.inMemoryStore = true;
   if (options.seedGiven) o.seed = HostOptions{}.seed;  // --seed picks the strokes here
