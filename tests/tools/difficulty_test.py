@@ -1,4 +1,5 @@
-"""The difficulty tool's stroke distribution and the curve it checks the levels against."""
+"""The difficulty tool's strokes (random and aimed), its pick of the simplest win and the curve it
+checks the levels against."""
 
 import os
 import sys
@@ -6,7 +7,7 @@ import types
 import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-TOOL = os.path.join(HERE, "..", "..", "tools", "levels", "difficulty")
+TOOL = os.environ.get("DIFFICULTY_TOOL") or os.path.join(HERE, "..", "..", "tools", "levels", "difficulty")
 # The tool is a script without a .py name, so it is read as a module by hand.
 difficulty = types.ModuleType("difficulty")
 difficulty.__file__ = TOOL
@@ -32,24 +33,85 @@ class StrokesTest(unittest.TestCase):
             self.assertFalse(difficulty.inside(x, y), (x, y))
 
 
+class AimedTest(unittest.TestCase):
+    SCENE = {"objects": [
+        {"name": "Glass", "tag": "GlassParent", "position": [2, -5], "components": [],
+         "children": [{"name": "Walls", "components": [{"type": "PolygonCollider2D"}]}]},
+        {"name": "Tap", "tag": "Interactive", "position": [-2, 3]},
+        {"name": "Peg", "position": [1, 0], "components": [
+            {"type": "CircleCollider2D", "radius": 0.25}]},
+        {"name": "Plank", "position": [-1, -2], "rotation": 90, "components": [
+            {"type": "BoxCollider2D", "size": [2, 0.3]}]},
+        {"name": "Ground", "position": [0, -7.5], "components": [
+            {"type": "BoxCollider2D", "size": [9, 1]}]},
+        {"name": "Fill", "position": [0, 0], "components": [
+            {"type": "BoxCollider2D", "size": [1, 1], "isTrigger": True}]},
+        {"name": "Rig", "position": [3, 1], "rotation": 90, "children": [
+            {"name": "Bumper", "position": [1, 0], "components": [
+                {"type": "CircleCollider2D", "radius": 0.3}]}]},
+    ]}
+
+    def test_players_aim_at_rims_tap_mouths_peg_tops_and_plank_ends(self):
+        got = sorted((round(x, 2), round(y, 2)) for x, y in difficulty.aim_points(self.SCENE))
+        rim = round(-5 + difficulty.lk.GLASS_RIM + 0.15, 2)
+        want = sorted([(1.26, rim), (2.74, rim),  # the glass's two rims
+                       (-2.0, 2.5),  # under the tap's mouth
+                       (1.0, 0.4),  # the peg's top
+                       (-1.3, -3.0), (-1.3, -1.0),  # the upright plank's ends, on its up side
+                       (3.0, 2.45)])  # a child placed through its turned parent
+        self.assertEqual(got, want)
+
+    def test_aimed_strokes_end_near_two_different_spots_and_repeat_for_a_seed(self):
+        points = difficulty.aim_points(self.SCENE)
+        for i in range(200):
+            s, e = difficulty.aimed_stroke(points, 13, i)
+            near = [min(max(abs(p[0] - q[0]), abs(p[1] - q[1])) for q in points) for p in (s, e)]
+            self.assertTrue(all(d <= difficulty.SLIP + 1e-9 for d in near), (i, s, e))
+            self.assertTrue(difficulty.inside(*s) and difficulty.inside(*e), i)
+        self.assertEqual(difficulty.aimed_stroke(points, 13, 4), difficulty.aimed_stroke(points, 13, 4))
+        self.assertNotEqual(difficulty.aimed_stroke(points, 13, 4), difficulty.aimed_stroke(points, 13, 5))
+        self.assertIsNone(difficulty.aimed_stroke(points[:1], 13, 0))
+
+    def test_a_plan_has_two_strokes_and_waits_between_them(self):
+        points = difficulty.aim_points(self.SCENE)
+        plan = difficulty.tries("two", points, 13, 0)
+        self.assertEqual(len(plan), 2)
+        frames = difficulty.try_replay(plan)["frames"]
+        self.assertEqual(sum(1 for f in frames if f.get("pressed")), 2)
+        self.assertIn({}, frames)
+
+    def test_the_simplest_win_has_fewer_strokes_then_more_ink(self):
+        one_thirsty, one_thrifty, two_thrifty = (1, 0.5, "a"), (1, 0.8, "b"), (2, 0.9, "c")
+        cases = [(None, one_thirsty, one_thirsty), (one_thirsty, one_thrifty, one_thrifty),
+                 (one_thrifty, one_thirsty, one_thrifty), (one_thirsty, two_thrifty, one_thirsty),
+                 (two_thrifty, one_thirsty, one_thirsty)]
+        for best, found, want in cases:
+            self.assertEqual(difficulty.simpler(best, found), want, (best, found))
+
+
 class CurveTest(unittest.TestCase):
     def falling(self):
-        return {n: 0.25 - 0.008 * n for n in range(1, 31)}  # 24.2 % down to 1 %
+        return {n: max(0.0, 0.40 - 0.0098 * n) for n in range(1, 51)}  # 39 % down to 0 %
 
     def test_a_falling_curve_holds(self):
         self.assertEqual(difficulty.curve_faults(self.falling()), [])
 
     def test_each_rule_names_the_level_that_breaks_it(self):
         cases = [
-            ("first too hard", {1: 0.195}, "level 1 is won by 19.5 %"),
-            ("last too easy", {30: 0.03}, "level 30 is won by 3.0 %"),
-            ("easier than five before", {12: 0.20}, "level 12 (20.0 %) is easier than level 7"),
+            ("first too hard", {1: 0.295}, "level 1 is won by 29.5 %"),
+            ("hard level too easy", {40: 0.02}, "level 40 is won by 2.0 %"),
+            ("easier than five before", {12: 0.36}, "level 12 (36.0 %) is easier than level 7"),
         ]
         for name, change, words in cases:
             share = self.falling()
             share.update(change)
             faults = difficulty.curve_faults(share)
             self.assertTrue(any(words in f for f in faults), (name, faults))
+
+    def test_the_hard_rule_starts_at_level_forty(self):
+        share = self.falling()
+        share[39] = share[34]  # far above 2 %, but level 39 is not held to it
+        self.assertEqual(difficulty.curve_faults(share), [])
 
     def test_a_level_as_hard_as_the_one_five_before_is_fine(self):
         share = self.falling()
