@@ -1,7 +1,7 @@
-// The soak: one game session plays the 30 levels in a loop with their winning replays, as a
-// player going through them again and again, and reports the memory the process holds and
-// the objects and bodies alive. A leak shows as RSS growing after the warm-up passes, or as a
-// level starting with more objects or bodies on a later pass than on the first one.
+// The soak: one game session plays every level of the build in a loop with their winning replays,
+// as a player going through them again and again, and reports the memory the process holds and the
+// objects and bodies alive. A leak shows as RSS growing after the warm-up passes, or as a level
+// starting with more objects or bodies on a later pass than on the first one.
 //   build/bench/soak_levels [--loads 500] [--warmup 60] [--max-growth-mb 5]
 // Prints one JSON line; exits 1 when the growth or the counts break the goal, or a replay
 // stops winning its level in the long session.
