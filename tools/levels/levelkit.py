@@ -583,9 +583,47 @@ def write_replay(path, rep):
         out.write("\n".join(lines) + "\n")
 
 
+def note(name, lines, x, y, width, arrow=None):
+    """A lesson board in the style of the second level's ink note: white lines of text on a
+    dark board at (x, y) (reference pixels from the screen's centre, y up), shown until the
+    level is set in motion. `arrow` is an optional (text, x, y) mark placed beside it, relative
+    to the board's centre."""
+    font = 34
+    height = 26 + len(lines) * 44
+    kids = []
+    if arrow:
+        mark, ax, ay = arrow
+        kids.append(obj("Arrow", position=[ax, ay], components=[{
+            "type": "Text", "text": mark, "fontSize": 54, "color": "#FFFFFF", "size": [80, 60]}]))
+    kids.append(obj("Board", components=[{
+        "type": "Image", "sprite": "", "size": [width, height],
+        "color": [0.17, 0.23, 0.33, 0.82], "raycastTarget": False}]))
+    kids.append(obj("Text", components=[{
+        "type": "Text", "text": "\n".join(lines), "fontSize": font, "color": "#FFFFFF",
+        "size": [width - 20, height - 16]}]))
+    return obj(name, components=[{"type": "Canvas", "sortOrder": 2},
+                                 {"type": "FirstPressGuide", "untilMotion": True}],
+               children=[obj("Note", position=[x, y], children=kids)])
+
+
+# A lesson for each new element, on the level that first shows it, placed where the level's
+# taps, pegs and the lines it needs stay in view; each board goes once the level moves.
+LESSON_NOTES = {
+    1: [("HeavyNote", ["Your line is heavy: it falls and pushes.",
+                       "Flames burn the water away."], 0, 120, 700)],
+    2: [("LossNote", ["Lost when no new drop reaches the glass for 5 s,",
+                      "or when the glass is not full 10 s after the start."], 0, 290, 860)],
+    3: [("LavaNote", ["Lava is heavy: it holds", "the seesaw down. Hot", "things burn water."],
+         -290, -400, 400)],
+    4: [("TapsNote", ["Both taps pour", "at once; the flame",
+                      "grows and shrinks."], 330, 360, 360)],
+}
+
+
 def add_lessons(n, data):
     """The first level's hand traces its hint line until the first press; the second level
-    points at the ink bar."""
+    points at the ink bar; the first levels with heat and heavy lines, the loss rules, lava,
+    two taps and a moving thing each carry a note on it (LESSON_NOTES)."""
     names = [o["name"] for o in data["objects"]]
     if n == 1 and "Lesson" not in names:
         hint_object = next(o for o in data["objects"] if o["name"] == "Hint")
@@ -594,6 +632,9 @@ def add_lessons(n, data):
             "FirstPressGuide": {"from": ends[0], "to": ends[-1]}}})
     if n == 2 and "InkNote" not in names:
         data["objects"].append({"name": "InkNote", "template": "InkNote"})
+    for name, lines, x, y, width in LESSON_NOTES.get(n, []):
+        if name not in names:
+            data["objects"].append(note(name, lines, x, y, width))
 
 
 def write_level(n, scene, rep):

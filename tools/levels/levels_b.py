@@ -67,6 +67,7 @@ def write(n, level_obj, rep, assets=None):
     if assets is None:
         return k.write_level(n, level_obj, rep)
     data = level_obj.to_json()
+    k.add_lessons(n, data)
     with open(os.path.join(assets, "scenes", "%s.json" % n), "w") as out:
         json.dump(data, out, indent=1)
         out.write("\n")
@@ -262,12 +263,17 @@ def level26():
 
 def level27():
     lv = k.Level("The water lands right of the seesaw's pin and would tip it towards the glass, "
-                 "but lava pours onto the left arm, and its weight holds the seesaw tipped the "
-                 "other way. A wall stands over the pin and under it, so the lava can never "
-                 "reach the glass's side: a short line on the pegs sends it off past the left "
-                 "end onto the flames, and the water's weight tips the seesaw to the glass.")
-    lv.add(k.tap(0.6, 3.8), k.lava_tap(-1.6, 2.9, force=(0, -150)))
-    lv.add(seesaw("Seesaw", 0.0, 0.0, 5.0, stop_drop=1.0))
+                 "but lava pours onto the left arm and gathers against its lip, and its weight "
+                 "holds the seesaw tipped the other way, so the water runs back onto the hot "
+                 "foot of the wall over the pin. The wall, over the pin and under it, keeps the "
+                 "lava on its own side, away from the glass: a short line on the pegs sends it "
+                 "off past the left end onto the flames, and the water's weight tips the seesaw "
+                 "to the glass.")
+    lv.add(k.tap(0.45, 3.8), k.lava_tap(-1.6, 2.9, force=(0, -150)))
+    saw = seesaw("Seesaw", 0.0, 0.0, 5.0, stop_drop=1.0)
+    saw[0].setdefault("children", []).append(k.obj("Lip", position=[-2.4, 0.35], components=[
+        k.box([0.2, 0.6]), k.sprite("obstacle_block", [0.2, 0.7])]))
+    lv.add(saw)
     # lava only falls, so a wall up past the taps keeps it on its side
     lv.add(divider("Divider", 0.0, 0.0, 0.3, height=4.9))
     lv.add(k.peg("Peg Right", -0.9, 2.0), k.peg("Peg Left", -3.0, 0.95))
@@ -279,12 +285,17 @@ def level27():
 def divider(name, x, y, board, height, gap=0.08, thickness=0.3):
     """A wall over a seesaw's pin at (x, y), up to `height`, and another under it down to
     the ground, a `gap` clear of the board (`board` thick) where it turns: fluid on one arm
-    never reaches the other side, above the board or below it."""
+    never reaches the other side, above the board or below it. The upper wall's foot is hot,
+    so fluid that runs along the board to the pin from either side fades there."""
     top = y + board / 2 + gap
     bottom = y - board / 2 - gap
-    upper_h = height - top
+    foot = 0.5
+    upper_h = height - top - foot
     lower_h = bottom - k.GROUND_TOP
-    return [k.post(name + " Top", x, top + upper_h / 2, upper_h, thickness=thickness),
+    return [k.obj(name + " Hot Foot", tag="Hot", position=[x, top + foot / 2], components=[
+                k.box([thickness + 0.02, foot]),
+                k.sprite("obstacle_block", [thickness + 0.1, foot], color="#FF7A3C")]),
+            k.post(name + " Top", x, top + foot + upper_h / 2, upper_h, thickness=thickness),
             k.post(name + " Foot", x, k.GROUND_TOP + lower_h / 2, lower_h, thickness=thickness)]
 
 
