@@ -23,7 +23,7 @@ struct GameInfo {
   std::int32_t highestScore() const { return levelCount + 1; }
 };
 
-inline constexpr GameInfo kGames[] = {{29, "Pourly", "android", 30}};
+inline constexpr GameInfo kGames[] = {{29, "Pourly", "android", 50}};
 
 inline std::optional<GameInfo> FindGame(std::int32_t id) {
   for (const GameInfo& game : kGames) {

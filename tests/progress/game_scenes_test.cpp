@@ -2,6 +2,8 @@
 // the main menu through the level select into the levels, wins, goes on, loses and retries.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "app/game_hooks.h"
 #include "kit/level_scenes.h"
 #include "leaderboard/check_score_eligibility.h"
@@ -77,12 +79,16 @@ TEST_F(GameScenesTest, EveryLevelIsWonByItsReplayWithThreeStars) {
   }
 }
 
-TEST_F(GameScenesTest, TheLevelSelectHoldsThirtyButtonsAndOnlyTheBuildsLevelsAreShown) {
+TEST_F(GameScenesTest, TheLevelSelectHoldsAButtonPerLevelAndOnlyTheBuildsLevelsAreShown) {
   engine().LoadSceneNow("LevelMenu");
   Frame();
-  ASSERT_EQ(grid().childCount(), 30);
   const auto& scenes = engine().build().scenes;
-  for (int i = 0; i < 30; ++i) {
+  const int levels = static_cast<int>(std::count_if(scenes.begin(), scenes.end(), [](auto& s) {
+    return s.find_first_not_of("0123456789") == std::string::npos;
+  }));
+  ASSERT_GE(levels, 50);
+  ASSERT_EQ(grid().childCount(), levels);
+  for (int i = 0; i < levels; ++i) {
     GameObject& button = grid().GetChild(i)->gameObject();
     EXPECT_EQ(button.name(), std::to_string(i + 1));
     EXPECT_EQ(button.activeSelf(), engine().build().sceneIndex(button.name()) == i + 2)
@@ -98,9 +104,9 @@ TEST_F(GameScenesTest, FromTheMenuThroughAWinAndALossAndARetry) {
 
   Click({-440, 860});  // the level select (Play would open level 1 itself)
   ASSERT_EQ(engine().activeSceneName(), "LevelMenu");
-  Click({-180, 500});  // level 2 is locked
+  Click({-247, 540});  // level 2 is locked
   EXPECT_EQ(engine().activeSceneName(), "LevelMenu");
-  Click({-360, 500});  // level 1
+  Click({-412, 540});  // level 1
   ASSERT_EQ(engine().activeSceneName(), "1");
 
   PlayReplay("1", 480);

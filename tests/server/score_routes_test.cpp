@@ -115,13 +115,13 @@ TEST_P(ScoreRoutesTest, EachNameKeepsItsBestAndTheListRefreshes) {
 }
 
 TEST_P(ScoreRoutesTest, ScoresOutsideTheGamesProgressAreRefused) {
-  // Progress runs from 2 (the first level won) to 31 (all 30 won).
+  // Progress runs from 2 (the first level won) to 51 (all 50 won).
   struct Case {
     const char* score;
     int status;
   };
-  const Case cases[] = {{"1", 400},          {"2", 200},           {"31", 200},
-                        {"32", 400},         {"0", 400},           {"-2", 400},
+  const Case cases[] = {{"1", 400},          {"2", 200},           {"51", 200},
+                        {"52", 400},         {"0", 400},           {"-2", 400},
                         {"2147483647", 400}, {"-2147483648", 400}, {"99999999999", 400},
                         {"abc", 400},        {"3.0", 400}};
   int saved = 0;
@@ -134,7 +134,7 @@ TEST_P(ScoreRoutesTest, ScoresOutsideTheGamesProgressAreRefused) {
     if (c.status == 400 &&
         std::string_view(c.score).find_first_not_of("-0123456789") == std::string_view::npos &&
         std::string_view(c.score).size() < 11) {
-      EXPECT_EQ(res->body, "score must be 2 to 31 for this game\n") << c.score;
+      EXPECT_EQ(res->body, "score must be 2 to 51 for this game\n") << c.score;
     }
   }
   EXPECT_EQ(Stored(), saved);

@@ -73,7 +73,7 @@ TEST(StoreParityTest, SameUploadsGiveTheSameAnswersOnBothStores) {
       Upload("  ", "2"),
       Upload("DROP TABLE scores", "7", "'); DROP TABLE scores;--"),
       Upload("OR 1 1", "8", "\" OR \"\"=\""),
-      Refused(Upload("Ann", "32")),
+      Refused(Upload("Ann", "52")),
       Refused(Upload("A'B", "6")),
       Register("dev-1"),
       Register("dev-1"),
