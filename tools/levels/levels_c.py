@@ -61,11 +61,11 @@ def two_lids():
                  "throws the right one's water onto the flames. A short line dropped on the "
                  "lid's end tips it off; the left tap alone fills the glass.")
     lv.add(k.tap(-2.3, 3.8, name="Tap Left"), k.tap(2.3, 3.8, name="Tap Right"))
-    lv.add(k.glass(-2.0, name="Glass"), k.chocks(-2.0), lid_on(-2.0, 0.55, name="Lid Left"))
+    lv.add(k.glass(-2.0, name="Glass"), k.chocks(-2.0), lid_on(-2.0, -0.55, name="Lid Left"))
     lv.add(k.hot_plate("Hot Plate", 0.8, -6.85, 1.2))
     lv.add(k.plank("Cover", 2.3, -1.0, 2.0, rotation=-20))
     lv.add(k.hot_plate("Hot Plate Right", 3.4, -6.85, 1.8))
-    tip = [(-2.0 + 1.0, RIM + 0.85), (-2.0 + 1.45, RIM + 0.85)]
+    tip = [(-2.0 - 1.45, RIM + 0.85), (-2.0 - 1.0, RIM + 0.85)]
     return lv, b.Solution([tip]), 3
 
 
@@ -190,6 +190,8 @@ def paddle_and_flare():
     lv.add(k.plank("Paddle", -0.8, 1.5, 2.0, tag="Obstacle", rigidbody=k.body(frozen=True),
                    behaviours=[k.swing(18, 1.4)]))
     lv.add(k.post("Backstop", -2.4, 1.2, 2.0))
+    # what the paddle flings right lands on this and slides off short of the glass
+    lv.add(k.plank("Awning", 3.0, -1.8, 1.6, rotation=25))
     lv.add(k.flare(2.2, k.GROUND_TOP, limit=(0.3, 0.9), frequency=(2.2, 2.2), base=(1.1, 1.5)))
     ramp = [(-2.75, 0.0), (2.6, -2.6)]
     lv.add(pegs_under("Peg", ramp, [-2.1, 1.7]))
@@ -265,7 +267,7 @@ def flying_stream():
 
 
 def hooked_wall():
-    lv = k.Level("A jet shoots across the glass from the left; a hook hung over the high peg "
+    lv = k.Level("A jet shoots across the glass from the right; a hook hung over the high peg "
                  "stops it, and a second peg keeps the hook from swinging away.")
     lv.add(k.glass(-0.75), k.chocks(-0.75))
     lv.add(k.tap(3.4, 3.2, force=(-330, 0), facing="left"))
@@ -326,12 +328,13 @@ def last_drop():
     return lv, b.Solution([gutter]), 2
 
 
-LEVELS = {31: lid_and_ramp, 32: two_lids, 33: seesaw_and_gutter, 34: zigzag,
-          35: far_glass_thrift, 36: bumpers_pair, 37: lava_below, 38: three_taps_one_glass,
-          39: sliding_tap_lava, 40: ram_and_shield, 41: paddle_and_flare, 42: double_seesaw,
-          43: tilted_glass_gutter, 44: shield_two_jets, 45: carousel_lid,
-          46: flying_stream, 47: hooked_wall, 48: breathing_bridge, 49: everything_two,
-          50: last_drop}
+# The play order, easiest first by the share of aimed strokes that win each level
+# (assets/solutions/difficulty.md); the function names are not the numbers they are played as.
+LEVELS = {31: paddle_and_flare, 32: double_seesaw, 33: bumpers_pair, 34: three_taps_one_glass,
+          35: breathing_bridge, 36: two_lids, 37: tilted_glass_gutter, 38: flying_stream,
+          39: shield_two_jets, 40: far_glass_thrift, 41: ram_and_shield, 42: seesaw_and_gutter,
+          43: lava_below, 44: sliding_tap_lava, 45: zigzag, 46: lid_and_ramp, 47: carousel_lid,
+          48: hooked_wall, 49: everything_two, 50: last_drop}
 
 
 def main(argv):
