@@ -24,6 +24,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   HostOptions options = flags.options;
+  if (!options.edit.empty()) options.scene = options.edit;  // the editor opens on the level
   const GameHooks hooks = PourlyGameHooks();
   if (options.auditPhysics) return AuditPhysics(options, hooks, std::cout, std::cerr);
   if (options.checkLevels) return CheckLevels(options, hooks, std::cout, std::cerr);

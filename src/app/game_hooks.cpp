@@ -2,6 +2,7 @@
 
 #include "ads/ads_registration.h"
 #include "app/game_services.h"
+#include "app/level_editor.h"
 #include "backend/backend_registration.h"
 #include "leaderboard/leaderboard_registration.h"
 #include "level/level_registration.h"
@@ -50,7 +51,9 @@ GameHooks PourlyGameHooks() {
   hooks.addSummary = AddGameSummary;
   hooks.stopAfterFrames = GameStopAfterFrames;
   hooks.startServices = [](const HostOptions& options, Engine& engine) {
-    return std::unique_ptr<RunServices>(StartServicesForGame(options, engine));
+    auto services = std::unique_ptr<RunServices>(StartServicesForGame(options, engine));
+    if (!options.edit.empty()) engine.system<LevelEditor>().Open(options.edit, options.assets);
+    return services;
   };
   hooks.overlayCounts = GameOverlayCounts;
   return hooks;

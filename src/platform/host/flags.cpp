@@ -16,7 +16,7 @@ const char* const kUsage =
     "              [--size WIDTHxHEIGHT] [--seed N] [--backend-url URL] [--ip-lookup-url URL]\n"
     "              [--device-registry-url URL] [--volume 0-15] [--probe-url URL] [--push-app-id "
     "ID]\n"
-    "              [--pin-levels] [--dev] [--http-timeout-ms N] [--wait-network]\n"
+    "              [--pin-levels] [--edit N] [--dev] [--http-timeout-ms N] [--wait-network]\n"
     "              [--continuous swept|box2d] [--audit-physics [--strokes N] [--levels A-B,C]\n"
     "              [--jobs N]] [--help]";
 
@@ -50,6 +50,11 @@ ParsedFlags ParseFlags(const std::vector<std::string>& args) {
   using Setter = std::function<void(const std::string& flag, const std::string& value)>;
   const std::map<std::string, Setter> valued = {
       {"--scene", [&](auto&, auto& v) { o.scene = v; }},
+      {"--edit",
+       [&](auto& f, auto& v) {
+         parseInt(f, v, 1, 99999);  // a level's number, nothing else
+         o.edit = v;
+       }},
       {"--replay", [&](auto&, auto& v) { o.replay = v; }},
       {"--frames", [&](auto& f, auto& v) { o.frames = parseInt(f, v, 0, 100000000); }},
       {"--data-dir", [&](auto&, auto& v) { o.dataDir = v; }},

@@ -23,8 +23,10 @@ struct HostOptions {
   std::optional<std::filesystem::path> record;      // window: write pointer input as a replay
   std::optional<std::filesystem::path> screenshot;  // window: PNG of the last frame, then exit
   bool checkLevels = false;
-  bool pinLevels = false;  // --pin-levels: pin the state each level's replay reaches
-  int width = 540;         // window size
+  bool pinLevels = false;
+  std::string edit;  // --edit N: the level the editor opens; empty: no editor  // --pin-levels: pin
+                     // the state each level's replay reaches
+  int width = 540;   // window size
   int height = 960;
   uint32_t seed = 5489;
   bool seedGiven = false;

@@ -1,0 +1,199 @@
+#include "app/level_editor.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "app/scene_writer.h"
+#include "platform/core/build_config.h"
+#include "support/run_pourly.h"
+#include "support/temp_dir.h"
+
+namespace pourly {
+namespace {
+
+using ojson = nlohmann::ordered_json;
+const std::filesystem::path kAssets = POURLY_ASSETS_DIR;
+
+std::string FileText(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+TEST(SceneWriterTest, EveryLevelFileReadsBackByteForByte) {
+  int levels = 0;
+  for (const std::string& scene : BuildConfig::Load(kAssets / "build.json").scenes) {
+    if (scene.find_first_not_of("0123456789") != std::string::npos) continue;
+    SCOPED_TRACE(scene);
+    const auto file = kAssets / "scenes" / (scene + ".json");
+    EXPECT_EQ(SceneText(ReadSceneDocument(file)), FileText(file));
+    ++levels;
+  }
+  EXPECT_GE(levels, 50);
+}
+
+TEST(SceneWriterTest, WritesNumbersTextAndOrderAsTheGeneratorDoes) {
+  ojson doc = ojson::parse(R"({"z": 1, "a": [0.25, -3, 1.0], "t": "é\"", "e": [], "o": {}})");
+  EXPECT_EQ(SceneText(doc),
+            "{\n \"z\": 1,\n \"a\": [\n  0.25,\n  -3,\n  1.0\n ],\n \"t\": \"\\u00e9\\\"\",\n"
+            " \"e\": [],\n \"o\": {}\n}\n");
+}
+
+TEST(SceneWriterTest, RefusesAFileThatIsNoScene) {
+  TempDir dir;
+  const auto bad = dir.path() / "bad.json";
+  for (const char* text : {"{", "[1]", "{\"objects\": 3}"}) {
+    std::ofstream(bad) << text;
+    try {
+      ReadSceneDocument(bad);
+      ADD_FAILURE() << text;
+    } catch (const std::runtime_error& e) {
+      EXPECT_NE(std::string(e.what()).find("bad.json"), std::string::npos) << e.what();
+    }
+  }
+}
+
+// One frame of an edit script: the pointer at a world point, what is typed, and the pointer.
+struct Step {
+  float x, y;
+  std::string text;
+  bool pressed = false, held = false, released = false;
+};
+
+nlohmann::json ScreenFrame(const Step& s) {
+  // The level camera: 8 units up from the centre, 120 pixels a unit on 1080x1920.
+  nlohmann::json f = {{"x", 540 + s.x * 120}, {"y", 960 - s.y * 120}};
+  if (!s.text.empty()) f["text"] = s.text;
+  if (s.pressed) f["pressed"] = true;
+  if (s.held) f["held"] = true;
+  if (s.released) f["released"] = true;
+  return f;
+}
+
+// Runs `pourly --edit 7` on a copy of the assets with the script, and returns the saved scene.
+ojson EditLevelSeven(const std::vector<Step>& steps, TempDir& dir) {
+  const auto assets = dir.path() / "assets";
+  std::filesystem::copy(kAssets, assets, std::filesystem::copy_options::recursive);
+  nlohmann::json frames = nlohmann::json::array({nlohmann::json::object()});
+  for (const Step& s : steps) frames.push_back(ScreenFrame(s));
+  const auto script = dir.path() / "edit.json";
+  std::ofstream(script) << nlohmann::json{{"screen", {{"width", 1080}, {"height", 1920}}},
+                                          {"frames", frames}}
+                               .dump();
+  const auto run = testing::RunPourly("--headless --edit 7 --frames 3 --assets " + assets.string() +
+                                      " --replay " + script.string() + " --data-dir " +
+                                      (dir.path() / "data").string());
+  EXPECT_EQ(run.code, 0);
+  return ReadSceneDocument(assets / "scenes" / "7.json");
+}
+
+const ojson* Named(const ojson& doc, const std::string& name) {
+  for (const auto& o : doc["objects"])
+    if (o.value("name", "") == name) return &o;
+  return nullptr;
+}
+
+TEST(LevelEditorTest, EditScriptsChangeTheSavedLevel) {
+  struct Case {
+    const char* name;
+    std::vector<Step> steps;
+    std::function<void(const ojson& doc)> check;
+  } cases[] = {
+      {"a peg placed at the pointer",
+       {{1.5f, 0.5f, "p"}, {0, 0, "o"}},
+       [](const ojson& doc) {
+         const ojson* peg = Named(doc, "Peg");
+         ASSERT_TRUE(peg);
+         EXPECT_EQ((*peg)["position"], ojson::parse("[1.5, 0.5]"));
+       }},
+      {"undo takes the peg back",
+       {{1.5f, 0.5f, "p"}, {0, 0, "uo"}},
+       [](const ojson& doc) { EXPECT_FALSE(Named(doc, "Peg")); }},
+      {"a lava tap turned, then its force raised",
+       {{-1, 2, "l"}, {0, 0, "qf"}, {0, 0, "o"}},
+       [](const ojson& doc) {
+         const ojson* tap = Named(doc, "Lava Tap");
+         ASSERT_TRUE(tap);
+         EXPECT_EQ((*tap)["rotation"], 15);
+         EXPECT_EQ((*tap)["components"][0]["particleForce"], ojson::parse("[0, -12.5]"));
+       }},
+      {"a water tap made a lava tap",
+       {{-1, 2, "t"}, {0, 0, "so"}},
+       [](const ojson& doc) {
+         const ojson* tap = Named(doc, "Tap 2");
+         ASSERT_TRUE(tap);
+         EXPECT_EQ((*tap)["components"][0]["particlesState"], "LAVA");
+       }},
+      {"a mover reaches further and runs faster",
+       {{0, 1, "m"}, {0, 0, "ak"}, {0, 0, "o"}},
+       [](const ojson& doc) {
+         const ojson* m = Named(doc, "Mover");
+         ASSERT_TRUE(m);
+         EXPECT_EQ((*m)["components"].back()["Distance"], ojson::parse("[1.25, 0, 0]"));
+         EXPECT_EQ((*m)["components"].back()["MovementFrequency"], ojson::parse("[1.2, 0, 0]"));
+       }},
+      {"a plank dragged, scaled and removed with a second one kept",
+       {{0, 1, "b"}, {0, 1, "", true, true}, {1, 2, "", false, true}, {1, 2, "", false, false, true},
+        {1, 2, "]"}, {-2, -1, "b"}, {-2, -1, "x"}, {0, 0, "o"}},
+       [](const ojson& doc) {
+         const ojson* plank = Named(doc, "Plank");
+         ASSERT_TRUE(plank);
+         EXPECT_EQ((*plank)["position"], ojson::parse("[1, 2]"));
+         EXPECT_EQ((*plank)["scale"], ojson::parse("[1.25, 1.25, 1]"));
+         EXPECT_FALSE(Named(doc, "Plank 2"));
+       }},
+      {"the glass is moved but never removed",
+       {{0, -5.6f, "g"}, {0, 0, "x"}, {0, 0, "o"}},
+       [](const ojson& doc) {
+         const ojson* glass = Named(doc, "Glass");
+         ASSERT_TRUE(glass);
+         EXPECT_EQ((*glass)["position"], ojson::parse("[0, -5.6]"));
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    c.check(EditLevelSeven(c.steps, dir));
+  }
+}
+
+TEST(LevelEditorTest, PlayingTheLevelRecordsTheWinningStrokesWithTheirStars) {
+  TempDir dir;
+  const auto assets = dir.path() / "assets";
+  std::filesystem::copy(kAssets, assets, std::filesystem::copy_options::recursive);
+  const nlohmann::json shipped = nlohmann::json::parse(FileText(kAssets / "solutions" / "7.json"));
+  nlohmann::json frames = nlohmann::json::array({nlohmann::json::object(), {{"text", "r"}}});
+  for (const auto& f : shipped["frames"]) frames.push_back(f);
+  for (int i = 0; i < 400; ++i) frames.push_back(nlohmann::json::object());
+  const auto script = dir.path() / "play.json";
+  std::ofstream(script) << nlohmann::json{{"screen", shipped["screen"]}, {"frames", frames}}.dump();
+  const auto data = " --data-dir " + (dir.path() / "data").string();
+  ASSERT_EQ(testing::RunPourly("--headless --edit 7 --frames 5 --assets " + assets.string() +
+                               " --replay " + script.string() + data)
+                .code,
+            0);
+  const auto recorded = assets / "solutions" / "7.json";
+  const auto promise = nlohmann::json::parse(FileText(recorded));
+  EXPECT_EQ(promise["expect"], nlohmann::json::parse(R"({"stars": 3})"));
+  // The recording is a replay of the level that wins it again.
+  const auto run = testing::RunPourly("--headless --scene 7 --assets " + assets.string() +
+                                      " --replay " + recorded.string() + data);
+  ASSERT_FALSE(run.out.empty());
+  const auto summary = nlohmann::json::parse(run.out);
+  EXPECT_EQ(summary["result"], "won");
+  EXPECT_EQ(summary["stars"], 3);
+}
+
+TEST(LevelEditorTest, AnEditNotSavedLeavesTheFileAsItWas) {
+  TempDir dir;
+  const ojson before = ReadSceneDocument(kAssets / "scenes" / "7.json");
+  EXPECT_EQ(EditLevelSeven({{1.5f, 0.5f, "p"}, {0, 0, "x"}}, dir), before);
+}
+
+}  // namespace
+}  // namespace pourly
