@@ -15,18 +15,22 @@
 namespace pourly {
 namespace {
 
+// Gives the data folder a device that has already won `earlierWins` times, as the embedded
+// backend counts them for its regular-ad cap.
+void DeviceWithEarlierWins(const TempDir& data, int earlierWins) {
+  std::ofstream(data.path() / "advertising_id") << "38400000-8cf0-11bd-b23e-10b96e40000d\n";
+  server::Database backend((data.path() / "backend.db").string());
+  for (int i = 0; i < earlierWins; ++i)
+    backend.TakeRegularAd("id:38400000-8cf0-11bd-b23e-10b96e40000d", {});
+}
+
 // The embedded backend holds the regular ad back for a device's first wins; a device past
 // them (its counts are in the data folder's backend) hears the ad after its win.
 TEST(MenuFlowTest, AWinFromTheMenuPlaysTheRegularAdToItsEndOnceTheBackendServesOne) {
   const std::string replay = std::string(POURLY_FIXTURES_DIR) + "/replays/menu_to_level1.json";
   for (const int earlierWins : {0, server::AdCap{}.freeRequests}) {
     TempDir data;
-    std::ofstream(data.path() / "advertising_id") << "38400000-8cf0-11bd-b23e-10b96e40000d\n";
-    {
-      server::Database backend((data.path() / "backend.db").string());
-      for (int i = 0; i < earlierWins; ++i)
-        backend.TakeRegularAd("id:38400000-8cf0-11bd-b23e-10b96e40000d", {});
-    }
+    DeviceWithEarlierWins(data, earlierWins);
     const std::string out =
         testing::RunPourly("--headless --replay " + replay + " --data-dir " + data.path().string())
             .out;
@@ -177,6 +181,7 @@ TEST(MenuFlowTest, HomeFromALostLevelLeavesAMenuThatTakesPresses) {
 // start, and a win plays its regular ad to its end.
 TEST(MenuFlowTest, ARunStartedOnALevelHasTheLaunchScenesKeptObjects) {
   TempDir data;
+  DeviceWithEarlierWins(data, server::AdCap{}.freeRequests);
   const std::string solution = std::string(POURLY_ASSETS_DIR) + "/solutions/1.json";
   const auto summary =
       Summary("--scene 1 --replay " + solution + " --data-dir " + data.path().string());
