@@ -33,8 +33,8 @@ struct Piece {
   char key;
   const char* name;
 };
-constexpr Piece kPieces[] = {{'t', "Tap"},   {'l', "Lava Tap"}, {'p', "Peg"},  {'b', "Plank"},
-                             {'w', "Wall"},  {'h', "Heat"},     {'m', "Mover"}};
+constexpr Piece kPieces[] = {{'t', "Tap"},  {'l', "Lava Tap"}, {'p', "Peg"},  {'b', "Plank"},
+                             {'w', "Wall"}, {'h', "Heat"},     {'m', "Mover"}};
 
 // Objects of a level that are its frame, not its pieces: never picked, never shown edited.
 bool IsFrame(const ojson& o) {
@@ -115,8 +115,10 @@ void LevelEditor::BeforeUpdate() {
   if (mode_ == Mode::kClosed) return;
   InputState& input = Engine::current().input();
   if (mode_ == Mode::kStarting) Begin();
-  if (mode_ == Mode::kEditing) EditStep(input);
-  else if (mode_ == Mode::kPlaying) PlayStep(input);
+  if (mode_ == Mode::kEditing)
+    EditStep(input);
+  else if (mode_ == Mode::kPlaying)
+    PlayStep(input);
 }
 
 void LevelEditor::Begin() {
@@ -200,16 +202,19 @@ void LevelEditor::ShowStatus() {
       if (const ojson* o = Selected()) {
         const Vec2 c = PositionOf(*o);
         const float r = 0.7f;
-        line->points = {{c.x - r, c.y - r, 0}, {c.x + r, c.y - r, 0}, {c.x + r, c.y + r, 0},
-                        {c.x - r, c.y + r, 0}, {c.x - r, c.y - r, 0}};
+        line->points = {{c.x - r, c.y - r, 0},
+                        {c.x + r, c.y - r, 0},
+                        {c.x + r, c.y + r, 0},
+                        {c.x - r, c.y + r, 0},
+                        {c.x - r, c.y - r, 0}};
       }
     }
 }
 
 void LevelEditor::EditStep(InputState& input) {
   Engine& engine = Engine::current();
-  const Vec2 world = Camera::ScreenToWorld(input.position, {0, 0}, 8.0f, input.screenWidth,
-                                           input.screenHeight);
+  const Vec2 world =
+      Camera::ScreenToWorld(input.position, {0, 0}, 8.0f, input.screenWidth, input.screenHeight);
   if (input.keyPressed(Key::Delete)) Change(&LevelEditor::Remove, "removed");
   const std::string typed = input.text;
   input.text.clear();
@@ -262,22 +267,31 @@ void LevelEditor::Command(char key, Vec2 at) {
     Edit edit;
     const char* done;
   };
-  static const Action kActions[] = {
-      {'q', &LevelEditor::TurnLeft, "turned left"},   {'e', &LevelEditor::TurnRight, "turned right"},
-      {']', &LevelEditor::Grow, "scaled up"},         {'[', &LevelEditor::Shrink, "scaled down"},
-      {'x', &LevelEditor::Remove, "removed"},         {'f', &LevelEditor::Stronger, "force up"},
-      {'v', &LevelEditor::Weaker, "force down"},      {'s', &LevelEditor::ToggleState, "state changed"},
-      {'a', &LevelEditor::Wider, "reach up"},         {'z', &LevelEditor::Narrower, "reach down"},
-      {'k', &LevelEditor::Faster, "speed up"},        {'j', &LevelEditor::Slower, "speed down"}};
+  static const Action kActions[] = {{'q', &LevelEditor::TurnLeft, "turned left"},
+                                    {'e', &LevelEditor::TurnRight, "turned right"},
+                                    {']', &LevelEditor::Grow, "scaled up"},
+                                    {'[', &LevelEditor::Shrink, "scaled down"},
+                                    {'x', &LevelEditor::Remove, "removed"},
+                                    {'f', &LevelEditor::Stronger, "force up"},
+                                    {'v', &LevelEditor::Weaker, "force down"},
+                                    {'s', &LevelEditor::ToggleState, "state changed"},
+                                    {'a', &LevelEditor::Wider, "reach up"},
+                                    {'z', &LevelEditor::Narrower, "reach down"},
+                                    {'k', &LevelEditor::Faster, "speed up"},
+                                    {'j', &LevelEditor::Slower, "speed down"}};
   for (const Piece& p : kPieces)
     if (p.key == key) return Place(p.name, at);
   for (const Action& a : kActions)
     if (a.key == key) return Change(a.edit, a.done);
   switch (key) {
-    case 'g': return MoveGlass(at);
-    case 'u': return Undo();
-    case 'o': return Save();
-    case 'r': return Play();
+    case 'g':
+      return MoveGlass(at);
+    case 'u':
+      return Undo();
+    case 'o':
+      return Save();
+    case 'r':
+      return Play();
     default:
       message_ = std::string("no key '") + key + "': see the keys above";
       ShowStatus();
@@ -416,7 +430,8 @@ bool LevelEditor::ToggleState(ojson& o) {
   (*g)["particlesState"] = lava ? "WATER" : "LAVA";
   if (o.contains("children"))
     for (auto& child : o["children"])
-      if (ojson* art = ComponentOf(child, {"SpriteRenderer"})) (*art)["sprite"] = lava ? "tap" : "tap_lava";
+      if (ojson* art = ComponentOf(child, {"SpriteRenderer"}))
+        (*art)["sprite"] = lava ? "tap" : "tap_lava";
   return true;
 }
 
@@ -504,8 +519,8 @@ void LevelEditor::RecordWin(int stars) {
   // The generator's replay layout: the promise first, then one frame a line.
   nlohmann::json j = recording_.ToJson();
   std::ostringstream text;
-  text << "{\"expect\": {\"stars\": " << stars << "}, \"screen\": {\"width\": "
-       << recording_.width << ", \"height\": " << recording_.height << "}, \"frames\": [\n";
+  text << "{\"expect\": {\"stars\": " << stars << "}, \"screen\": {\"width\": " << recording_.width
+       << ", \"height\": " << recording_.height << "}, \"frames\": [\n";
   for (size_t i = 0; i < j["frames"].size(); ++i) {
     nlohmann::json& f = j["frames"][i];
     for (const char* axis : {"x", "y"})  // a tenth of a pixel, as the generator writes them

@@ -83,8 +83,8 @@ class LevelEditor : public Subsystem {
   std::vector<GameObject*> shown_;  // the display's root objects
   GameObject* ui_ = nullptr;
   GameObject* selection_ = nullptr;  // the outline round the selected piece
-  int selected_ = -1;  // index into doc_["objects"]
-  Vec2 grab_{};        // pointer offset from the selected object while dragging
+  int selected_ = -1;                // index into doc_["objects"]
+  Vec2 grab_{};                      // pointer offset from the selected object while dragging
   bool dragging_ = false;
   bool dragMoved_ = false;
   std::string message_;

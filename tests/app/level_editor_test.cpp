@@ -82,9 +82,9 @@ ojson EditLevelSeven(const std::vector<Step>& steps, TempDir& dir) {
   nlohmann::json frames = nlohmann::json::array({nlohmann::json::object()});
   for (const Step& s : steps) frames.push_back(ScreenFrame(s));
   const auto script = dir.path() / "edit.json";
-  std::ofstream(script) << nlohmann::json{{"screen", {{"width", 1080}, {"height", 1920}}},
-                                          {"frames", frames}}
-                               .dump();
+  std::ofstream(script) << nlohmann::json{
+      {"screen", {{"width", 1080}, {"height", 1920}}},
+      {"frames", frames}}.dump();
   const auto run = testing::RunPourly("--headless --edit 7 --frames 3 --assets " + assets.string() +
                                       " --replay " + script.string() + " --data-dir " +
                                       (dir.path() / "data").string());
@@ -138,8 +138,14 @@ TEST(LevelEditorTest, EditScriptsChangeTheSavedLevel) {
          EXPECT_EQ((*m)["components"].back()["MovementFrequency"], ojson::parse("[1.2, 0, 0]"));
        }},
       {"a plank dragged, scaled and removed with a second one kept",
-       {{0, 1, "b"}, {0, 1, "", true, true}, {1, 2, "", false, true}, {1, 2, "", false, false, true},
-        {1, 2, "]"}, {-2, -1, "b"}, {-2, -1, "x"}, {0, 0, "o"}},
+       {{0, 1, "b"},
+        {0, 1, "", true, true},
+        {1, 2, "", false, true},
+        {1, 2, "", false, false, true},
+        {1, 2, "]"},
+        {-2, -1, "b"},
+        {-2, -1, "x"},
+        {0, 0, "o"}},
        [](const ojson& doc) {
          const ojson* plank = Named(doc, "Plank");
          ASSERT_TRUE(plank);

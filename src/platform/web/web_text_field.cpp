@@ -39,13 +39,10 @@ void WebTextField::AfterFrame(const WindowHostRun& run) {
   if (InputField* field = TypableField()) {
     const UiRect r = field->screenRect();
     const Vec2 min = run.ScreenToOutput(r.min), max = run.ScreenToOutput(r.max);
-    report = nlohmann::json{{"x", min.x},
-                            {"y", min.y},
-                            {"w", max.x - min.x},
-                            {"h", max.y - min.y},
-                            {"text", field->text},
-                            {"focused", field->isFocused()}}
-                 .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    report =
+        nlohmann::json{{"x", min.x},         {"y", min.y},          {"w", max.x - min.x},
+                       {"h", max.y - min.y}, {"text", field->text}, {"focused", field->isFocused()}}
+            .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
   }
   if (report == reported_) return;
   reported_ = report;
