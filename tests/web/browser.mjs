@@ -235,8 +235,10 @@ export function colourShares({ width, height, pixels }) {
 // it back (the same port, the same database).
 export async function startBrowser({ webDir, server, tmp, phone = false }) {
   const serverPort = await freePort();
+  // Every win may hear its regular ad: the tests play a fresh device, whose first wins the
+  // backend's frequency cap would otherwise leave without one.
   const serverArgs = ["--host", "127.0.0.1", "--port", String(serverPort), "--db",
-    path.join(tmp, "server.db"), "--web", webDir];
+    path.join(tmp, "server.db"), "--web", webDir, "--ad-free-wins", "0", "--ad-interval", "0"];
   const lines = [];
   let backend = start(server, serverArgs, lines);
   await backend.waitFor(/serving on/, 20000, "pourly-server");

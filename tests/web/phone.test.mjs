@@ -25,7 +25,13 @@ before(async () => {
 
 after(async () => {
   await browser?.close();
-  fs.rmSync(tmp, { recursive: true, force: true, maxRetries: 5 });
+  // Chromium's helper processes may still be writing into the profile for a moment after the
+  // browser itself has exited; the folder is temporary, so a late leftover is not a failure.
+  try {
+    fs.rmSync(tmp, { recursive: true, force: true, maxRetries: 20, retryDelay: 250 });
+  } catch (error) {
+    console.warn(`left ${tmp}: ${error.message}`);
+  }
 });
 
 // The page's loader lists the build's hashed files.

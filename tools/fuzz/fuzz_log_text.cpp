@@ -15,13 +15,22 @@ bool HasControlByte(std::string_view text) {
   });
 }
 
+bool HasC1RangeByte(std::string_view text) {
+  return std::any_of(text.begin(), text.end(), [](char ch) {
+    auto c = static_cast<unsigned char>(ch);
+    return c >= 0x80 && c <= 0x9f;
+  });
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view text = fuzz::AsText(data, size);
   std::string escaped = Log::Escape(text);
   if (HasControlByte(escaped)) __builtin_trap();
-  if (!HasControlByte(text) && escaped != text) __builtin_trap();
+  // C1 controls are escaped too; their bytes also occur inside other characters, so a text
+  // holding any of them is only held to the rule above.
+  if (!HasControlByte(text) && !HasC1RangeByte(text) && escaped != text) __builtin_trap();
   // Inputs are short; repeat them past the cut so both sides of it are tried.
   std::string longer(text);
   while (!text.empty() && longer.size() <= Log::kExcerptBytes) longer += text;
