@@ -209,9 +209,12 @@ TEST_F(HostileClientTest, AFreshClientGetsInWhileEveryPlaceIsHeldIdle) {
     answered = fresh.ReadUntil("\r\n\r\n", 1s).find(" 204 ") != std::string::npos;
   }
   EXPECT_TRUE(answered);
-  // The places were made by the ones that had waited longest.
-  EXPECT_TRUE(held.front()->ClosedWithin(5s));
-  EXPECT_FALSE(held.back()->ClosedWithin(0ms));
+  // The place was made from the held ones, not by dropping them all. Which one gave way follows
+  // the order the server accepted them in, which its threads need not keep.
+  int closed = 0;
+  for (const auto& connection : held) closed += connection->ClosedWithin(closed == 0 ? 5s : 0ms);
+  EXPECT_GE(closed, 1);
+  EXPECT_LT(closed, limits.maxConnections);
 }
 
 // A body in chunks declares no length, so it is counted as it arrives; the
