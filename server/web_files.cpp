@@ -180,9 +180,9 @@ bool AcceptsEncoding(const std::string& acceptEncoding, const std::string& codin
 }
 
 ByteRange ParseRange(const std::string& header, std::uint64_t size) {
-  const std::string spec = Trim(header);
-  if (!spec.starts_with("bytes=") || spec.find(',') != std::string::npos) return {};
-  const std::string range = Trim(spec.substr(6));
+  const std::string asked = Trim(header);
+  if (!asked.starts_with("bytes=") || asked.find(',') != std::string::npos) return {};
+  const std::string range = Trim(asked.substr(6));
   const size_t dash = range.find('-');
   if (dash == std::string::npos) return {};
   const std::string firstText = Trim(range.substr(0, dash)),
