@@ -1,7 +1,7 @@
 #include "ads/setup_for_merging_ap.h"
 
 #include "platform/core/describe.h"
-#include "progress/missing_component.h"
+#include "platform/core/missing_component.h"
 
 namespace pourly {
 

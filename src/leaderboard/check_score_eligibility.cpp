@@ -7,11 +7,11 @@
 #include "platform/core/describe.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/core/missing_component.h"
 #include "platform/core/scene_manager.h"
 #include "platform/store/player_prefs.h"
 #include "platform/ui/event_system.h"
 #include "progress/level_outcome.h"
-#include "progress/missing_component.h"
 #include "progress/progress_store.h"
 
 namespace pourly {

@@ -2,7 +2,7 @@
 
 #include "leaderboard/check_score_eligibility.h"
 #include "platform/core/describe.h"
-#include "progress/missing_component.h"
+#include "platform/core/missing_component.h"
 
 namespace pourly {
 

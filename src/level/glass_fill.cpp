@@ -11,6 +11,7 @@
 #include "platform/core/describe.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/core/missing_component.h"
 #include "platform/core/scene_manager.h"
 #include "platform/physics/collider2d.h"
 #include "platform/physics/rigidbody2d.h"
@@ -19,7 +20,6 @@
 #include "platform/render/sprite_renderer.h"
 #include "platform/ui/slider.h"
 #include "progress/level_outcome.h"
-#include "progress/missing_component.h"
 #include "progress/progress_store.h"
 
 namespace pourly {

@@ -6,8 +6,8 @@
 #include "leaderboard/check_score_eligibility.h"
 #include "platform/core/describe.h"
 #include "platform/core/engine.h"
+#include "platform/core/missing_component.h"
 #include "platform/core/scene_manager.h"
-#include "progress/missing_component.h"
 #include "progress/next_level.h"
 
 namespace pourly {

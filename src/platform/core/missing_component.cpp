@@ -1,4 +1,4 @@
-#include "progress/missing_component.h"
+#include "platform/core/missing_component.h"
 
 #include <set>
 #include <string>
