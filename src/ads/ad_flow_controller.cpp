@@ -9,7 +9,6 @@
 #include "ads/vast_text.h"
 #include "backend/api_manager.h"
 #include "backend/api_manager_support.h"
-#include "level/game_manager.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/core/time.h"
@@ -291,12 +290,7 @@ void AdFlowController<Self>::OnAdSkip() {
 
 template <class Self>
 void AdFlowController<Self>::ReloadScene() {
-  if constexpr (Self::kVariant.rewardRevealsHints) {
-    if (GameManager* gm = FindObjectOfType<GameManager>()) {
-      for (const Ref<GameObject>& hint : gm->Hint) SetActive(hint, true);
-      AdActivity::Current().HintShown();
-    }
-  }
+  if constexpr (Self::kVariant.rewardRevealsHints) Self::OnHintRewarded.Raise();
   loadingrewardad = false;
 }
 

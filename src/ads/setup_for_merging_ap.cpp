@@ -1,5 +1,6 @@
 #include "ads/setup_for_merging_ap.h"
 
+#include "ads/audio_ad_player.h"
 #include "platform/core/describe.h"
 #include "platform/core/missing_component.h"
 
@@ -22,6 +23,15 @@ void RequestRegularAd() {
     ads->LoadSendTags();
   else
     ReportMissingOnce("SetupForMergingAP.LoadSendTags", "no ad controller");
+}
+
+bool AdPanelShown() {
+  const SetupForMergingAP* flow = SetupForMergingAP::instance.get();
+  const AudioAdPlayer* player = AudioAdPlayer::instance.get();
+  for (const GameObject* panel : {flow ? flow->ConfirmShowAdPanel.get() : nullptr,
+                                  player ? player->audioAdPanel.get() : nullptr})
+    if (panel && panel->activeInHierarchy()) return true;
+  return false;
 }
 
 }  // namespace pourly

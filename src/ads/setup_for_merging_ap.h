@@ -25,6 +25,10 @@ class SetupForMergingAP : public AdFlowController<SetupForMergingAP> {
   // Shown when a reward ad cannot be played.
   Ref<GameObject> DisplayMessage;
 
+  // Raised when a reward ad has completed: the level shows its hint objects. The level sits
+  // above the ads, so it listens rather than being called.
+  static inline MyEvent OnHintRewarded;
+
   // Shows ConfirmShowAdPanel (the hint button).
   void ConfirmShowAd();
 
@@ -37,5 +41,8 @@ extern template class AdFlowController<SetupForMergingAP>;
 // LoadSendTags on the kept controller: the regular ad after a level. Without a controller
 // the call does nothing and says so once.
 void RequestRegularAd();
+
+// The hint confirmation or the panel of a playing ad is in front of the scene.
+bool AdPanelShown();
 
 }  // namespace pourly

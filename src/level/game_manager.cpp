@@ -1,6 +1,6 @@
 #include "level/game_manager.h"
 
-#include "ads/audio_ad_player.h"
+#include "ads/ad_activity.h"
 #include "ads/setup_for_merging_ap.h"
 #include "leaderboard/check_score_eligibility.h"
 #include "level/particle_generator.h"
@@ -19,16 +19,6 @@
 
 namespace pourly {
 namespace {
-
-// The hint confirmation or the panel of a playing ad is in front of the level.
-bool AdPanelShown() {
-  const SetupForMergingAP* flow = SetupForMergingAP::instance.get();
-  const AudioAdPlayer* player = AudioAdPlayer::instance.get();
-  for (const GameObject* panel : {flow ? flow->ConfirmShowAdPanel.get() : nullptr,
-                                  player ? player->audioAdPanel.get() : nullptr})
-    if (panel && panel->activeInHierarchy()) return true;
-  return false;
-}
 
 std::vector<Ref<GameObject>> RefsTo(const std::vector<GameObject*>& objects) {
   return {objects.begin(), objects.end()};
@@ -57,6 +47,20 @@ void GameManager::Describe(Describer<GameManager>& d) {
 }
 
 // ---- level set-up ----
+
+void GameManager::Awake() {
+  SetupForMergingAP::OnHintRewarded.AddListener([this](const EventArg&) { ShowHints(); },
+                                                Ref<Component>(this));
+}
+
+void GameManager::ShowHints() {
+  // The reward goes to the scene's one level controller: the first found, as every other
+  // part finds it.
+  if (FindObjectOfType<GameManager>() != this) return;
+  for (const Ref<GameObject>& hint : Hint)
+    if (GameObject* go = hint.get()) go->SetActive(true);
+  AdActivity::Current().HintShown();
+}
 
 void GameManager::Start() {
   HidePencil();

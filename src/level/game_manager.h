@@ -44,6 +44,7 @@ class GameManager : public Behaviour {
   Ref<Image> Star3;
   Ref<GameObject> LevComp;
 
+  void Awake() override;
   void Start() override;
   void Update() override;
 
@@ -63,6 +64,8 @@ class GameManager : public Behaviour {
   bool drawing() const { return allowDrawing; }
 
  private:
+  // The reward of a hint ad: every hint object hidden at the start is shown.
+  void ShowHints();
   void Press();
   void DrawStep(Vec3 p);
   void TestSegment(Vec2 a, Vec2 b, Vec2 pointer);

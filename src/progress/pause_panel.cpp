@@ -14,12 +14,8 @@ namespace pourly {
 namespace {
 
 bool AdOnScreen() {
-  const SetupForMergingAP* flow = SetupForMergingAP::instance.get();
   const AudioAdPlayer* player = AudioAdPlayer::instance.get();
-  for (const GameObject* p : {flow ? flow->ConfirmShowAdPanel.get() : nullptr,
-                              player ? player->audioAdPanel.get() : nullptr})
-    if (p && p->activeInHierarchy()) return true;
-  return player && player->adPlaying();
+  return AdPanelShown() || (player && player->adPlaying());
 }
 
 const char* OnOff(bool on) {
