@@ -3,7 +3,7 @@
 #   the game folders include no SDL, Box2D, curl or SQLite header, no app layer and no server;
 #   nothing under src/ includes the test scene kit.
 # Run as `cmake -DSOURCE_DIR=<src> -P check_layers.cmake` on every build.
-set(game_folders level progress backend leaderboard ads services)
+set(game_folders level progress backend leaderboard ads services menus)
 list(JOIN game_folders "|" game_alternatives)
 set(engine_forbidden "#include[ \t]*[\"<]((${game_alternatives}|game|app|kit)/|server/)")
 set(game_forbidden "#include[ \t]*[\"<]((SDL2?/|SDL[_a-z]*\\.h)|box2d/|curl/|sqlite3|app/|kit/|server/)")

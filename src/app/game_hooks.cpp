@@ -6,6 +6,7 @@
 #include "backend/backend_registration.h"
 #include "leaderboard/leaderboard_registration.h"
 #include "level/level_registration.h"
+#include "menus/menus_registration.h"
 #include "platform/core/engine.h"
 #include "progress/progress_registration.h"
 #include "services/services_registration.h"
@@ -14,7 +15,7 @@ namespace pourly {
 
 void RegisterGameTypes() {
   RegisterLevelTypes();
-  RegisterProgressTypes();
+  RegisterMenuTypes();
   RegisterBackendTypes();
   RegisterLeaderboardTypes();
   RegisterAdsTypes();

@@ -1,5 +1,3 @@
-#include "platform/core/time.h"
-#include "progress/game_settings.h"
 #include "progress/level_outcome.h"
 #include "progress/progress_registration.h"
 
@@ -13,14 +11,6 @@ void AddProgressSummary(SummaryLine& line) {
   line.Add("result", outcome->resultName());
   line.Add("stars", outcome->stars());
   line.Add("counted", outcome->counted());
-}
-
-void AddMenuSummary(SummaryLine& line) {
-  const bool running = Engine::exists();
-  line.Add("active_scene", running ? Engine::current().activeSceneName() : std::string());
-  line.Add("paused", running && Time::paused());
-  line.Add("sound", !running || GameSettings::soundOn());
-  line.Add("music", !running || GameSettings::musicOn());
 }
 
 std::optional<int> LevelStopAfterFrames() {

@@ -9,10 +9,10 @@
 #include "ads/ads_registration.h"
 #include "leaderboard/check_score_eligibility.h"
 #include "level/particle_generator.h"
+#include "menus/button_manager.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_system.h"
-#include "progress/button_manager.h"
 #include "progress/level_outcome.h"
 
 namespace pourly::testing {

@@ -1,4 +1,4 @@
-#include "progress/music_player.h"
+#include "menus/music_player.h"
 
 #include "ads/audio_ad_player.h"
 #include "platform/audio/audio_source.h"

@@ -1,4 +1,4 @@
-#include "progress/pause_panel.h"
+#include "menus/pause_panel.h"
 
 #include "ads/audio_ad_player.h"
 #include "ads/setup_for_merging_ap.h"

@@ -4,10 +4,10 @@
 
 #include "app/game_hooks.h"
 #include "kit/level_scenes.h"
+#include "menus/locked_levels.h"
 #include "platform/store/player_prefs.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text.h"
-#include "progress/locked_levels.h"
 #include "progress/temp_assets.h"
 #include "support/engine_fixture.h"
 

@@ -1,4 +1,4 @@
-#include "progress/level_counter.h"
+#include "menus/level_counter.h"
 
 #include <string>
 

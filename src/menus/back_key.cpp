@@ -1,4 +1,4 @@
-#include "progress/back_key.h"
+#include "menus/back_key.h"
 
 #include "platform/core/describe.h"
 #include "platform/core/scene_manager.h"

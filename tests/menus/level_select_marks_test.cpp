@@ -1,17 +1,17 @@
 // The level select's marks: the ring on the level Play would open, the open tiles with their
 // star slots, the star total, and Escape back to the main menu; the win panel's stars popping in.
-#include "progress/level_select_marks.h"
+#include "menus/level_select_marks.h"
 
 #include <gtest/gtest.h>
 
 #include "app/game_hooks.h"
 #include "kit/level_scenes.h"
+#include "menus/pop_in.h"
+#include "menus/star_total.h"
 #include "platform/store/player_prefs.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
-#include "progress/pop_in.h"
 #include "progress/progress_store.h"
-#include "progress/star_total.h"
 #include "progress/temp_assets.h"
 #include "support/engine_fixture.h"
 

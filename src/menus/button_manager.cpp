@@ -1,4 +1,4 @@
-#include "progress/button_manager.h"
+#include "menus/button_manager.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "progress/level_text_set.h"
+#include "menus/level_text_set.h"
 
 #include "platform/core/scene_manager.h"
 #include "platform/ui/text.h"

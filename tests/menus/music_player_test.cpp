@@ -1,6 +1,6 @@
 // The kept music player: one copy for the run, the music on its own channel, and a click for
 // every button the pointer clicks.
-#include "progress/music_player.h"
+#include "menus/music_player.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "progress/star_total.h"
+#include "menus/star_total.h"
 
 #include <algorithm>
 #include <string>

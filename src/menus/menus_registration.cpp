@@ -1,21 +1,21 @@
-#include "progress/progress_registration.h"
+#include "menus/menus_registration.h"
 
+#include "menus/back_key.h"
+#include "menus/button_manager.h"
+#include "menus/hint_script.h"
+#include "menus/level_counter.h"
+#include "menus/level_select_marks.h"
+#include "menus/level_text_set.h"
+#include "menus/locked_levels.h"
+#include "menus/music_player.h"
+#include "menus/pause_panel.h"
+#include "menus/pop_in.h"
+#include "menus/star_total.h"
 #include "platform/core/type_registry.h"
-#include "progress/back_key.h"
-#include "progress/button_manager.h"
-#include "progress/hint_script.h"
-#include "progress/level_counter.h"
-#include "progress/level_select_marks.h"
-#include "progress/level_text_set.h"
-#include "progress/locked_levels.h"
-#include "progress/music_player.h"
-#include "progress/pause_panel.h"
-#include "progress/pop_in.h"
-#include "progress/star_total.h"
 
 namespace pourly {
 
-void RegisterProgressTypes() {
+void RegisterMenuTypes() {
   TypeRegistry::Register<ButtonManager>("ButtonManager");
   TypeRegistry::Register<HintScript>("HintScript");
   TypeRegistry::Register<LevelCounter>("LevelCounter");

@@ -1,4 +1,4 @@
-#include "progress/hint_script.h"
+#include "menus/hint_script.h"
 
 #include "platform/render/line_renderer.h"
 

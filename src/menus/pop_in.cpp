@@ -1,4 +1,4 @@
-#include "progress/pop_in.h"
+#include "menus/pop_in.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 // The button operations: scene navigation by name and build index, reloading with the
 // countdown cancelled, closing panels and the calls into optional components.
-#include "progress/button_manager.h"
+#include "menus/button_manager.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "progress/locked_levels.h"
+#include "menus/locked_levels.h"
 
 #include <charconv>
 

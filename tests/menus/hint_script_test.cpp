@@ -1,5 +1,5 @@
 // A hint drawing's line follows its markers.
-#include "progress/hint_script.h"
+#include "menus/hint_script.h"
 
 #include <gtest/gtest.h>
 

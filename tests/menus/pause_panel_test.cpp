@@ -1,6 +1,6 @@
 // The level's pause: Escape opens and closes it, the level stands still meanwhile apart from
 // the ads' time scale, a scene load ends it, and its switches are stored and heard.
-#include "progress/pause_panel.h"
+#include "menus/pause_panel.h"
 
 #include <gtest/gtest.h>
 

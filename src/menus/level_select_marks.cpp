@@ -1,12 +1,12 @@
-#include "progress/level_select_marks.h"
+#include "menus/level_select_marks.h"
 
 #include <cmath>
 
+#include "menus/level_counter.h"
 #include "platform/core/describe.h"
 #include "platform/core/engine.h"
 #include "platform/core/time.h"
 #include "platform/ui/image.h"
-#include "progress/level_counter.h"
 #include "progress/next_level.h"
 #include "progress/progress_store.h"
 
