@@ -1,6 +1,8 @@
 # Fails the build when a file reaches into a layer above its own:
 #   src/platform (the engine) includes no game folder, no app layer and no server;
-#   the game folders include no SDL, Box2D, curl or SQLite header, no app layer and no server;
+#   the game folders include no SDL, Box2D, curl or SQLite header, no app layer and no server,
+#   and each includes only the game folders below it (game_order);
+#   server/ includes nothing of src/ but base/;
 #   nothing under src/ includes the test scene kit.
 # Run as `cmake -DSOURCE_DIR=<src> -P check_layers.cmake` on every build.
 set(game_folders level progress backend leaderboard ads services menus)
@@ -29,6 +31,61 @@ check_folder(app "#include[ \t]*[\"<]kit/")
 foreach(folder ${game_folders})
   check_folder(${folder} "${game_forbidden}")
 endforeach()
+
+# ---- The game folders in their order, and the reference backend ----
+# Each row of game_order includes only the rows before it; folders of one row stand beside each
+# other and include none of the others. A call upward goes through a class-wide event
+# (`MyEvent`) or a hook. Every folder right under src/ has its place, so a new one cannot slip
+# past the check.
+set(game_order "backend services progress" ads leaderboard level menus)
+set(other_src_folders platform base app)
+
+function(check_game_order)
+  set(below "")
+  set(placed ${other_src_folders})
+  foreach(row ${game_order})
+    string(REPLACE " " ";" row_folders "${row}")
+    foreach(folder ${row_folders})
+      set(higher ${game_folders})
+      list(REMOVE_ITEM higher ${below} ${folder})
+      if(higher)
+        list(JOIN higher "|" higher_alternatives)
+        check_folder(${folder} "#include[ \t]*[\"<](${higher_alternatives})/")
+      endif()
+    endforeach()
+    list(APPEND below ${row_folders})
+    list(APPEND placed ${row_folders})
+  endforeach()
+  file(GLOB entries LIST_DIRECTORIES true "${SOURCE_DIR}/*")
+  foreach(entry ${entries})
+    get_filename_component(name "${entry}" NAME)
+    list(FIND placed "${name}" at)
+    if(IS_DIRECTORY "${entry}" AND at EQUAL -1)
+      list(APPEND violations "src/${name}: a folder in no layer (cmake/check_layers.cmake)")
+    endif()
+  endforeach()
+  set(violations "${violations}" PARENT_SCOPE)
+endfunction()
+
+# server/ is a program of its own: the standard library, its databases and HTTP daemon, and
+# src/base; nothing of the engine, the game, the app or the scene kit.
+function(check_server)
+  list(JOIN game_folders "|" game_alternatives)
+  set(forbidden "#include[ \t]*[\"<]((platform|app|kit|${game_alternatives})/|SDL|box2d/|curl/)")
+  file(GLOB_RECURSE files "${SOURCE_DIR}/../server/*.h" "${SOURCE_DIR}/../server/*.cpp")
+  foreach(file ${files})
+    file(STRINGS "${file}" hits REGEX "${forbidden}")
+    foreach(hit ${hits})
+      file(RELATIVE_PATH rel "${SOURCE_DIR}/.." "${file}")
+      string(STRIP "${hit}" hit)
+      list(APPEND violations "${rel}: ${hit}")
+    endforeach()
+  endforeach()
+  set(violations "${violations}" PARENT_SCOPE)
+endfunction()
+
+check_game_order()
+check_server()
 
 if(violations)
   list(JOIN violations "\n  " listed)
