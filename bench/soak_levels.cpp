@@ -20,10 +20,10 @@
 #include "app/game_hooks.h"
 #include "platform/core/build_config.h"
 #include "platform/core/log.h"
+#include "platform/core/summary.h"
 #include "platform/host/game_session.h"
 #include "platform/host/headless_host.h"
 #include "platform/host/replay.h"
-#include "platform/host/summary.h"
 #include "platform/physics/physics_world.h"
 
 namespace {

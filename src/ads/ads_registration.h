@@ -2,7 +2,7 @@
 // What the program needs of this folder: its behaviour types, its fields of the headless
 // summary, and whether an ad is on its way.
 
-#include "platform/host/summary.h"
+#include "platform/core/summary.h"
 
 namespace pourly {
 

@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/summary.h"
 #include "platform/host/game_hooks.h"
-#include "platform/host/summary.h"
 
 namespace pourly {
 

@@ -2,7 +2,7 @@
 // What the program needs of this folder: its behaviour types and its fields of the
 // headless summary.
 
-#include "platform/host/summary.h"
+#include "platform/core/summary.h"
 
 namespace pourly {
 

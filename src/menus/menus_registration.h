@@ -1,7 +1,7 @@
 #pragma once
 // What the program needs of this folder: its behaviour types and its fields of the headless
 // summary.
-#include "platform/host/summary.h"
+#include "platform/core/summary.h"
 
 namespace pourly {
 

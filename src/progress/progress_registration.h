@@ -3,7 +3,7 @@
 // headless run may stop.
 #include <optional>
 
-#include "platform/host/summary.h"
+#include "platform/core/summary.h"
 
 namespace pourly {
 

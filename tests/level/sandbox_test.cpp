@@ -9,8 +9,8 @@
 #include "level/dynamic_particle.h"
 #include "level/game_manager.h"
 #include "level_fixture.h"
+#include "platform/core/summary.h"
 #include "platform/host/replay.h"
-#include "platform/host/summary.h"
 #include "platform/physics/rigidbody2d.h"
 #include "progress/progress_store.h"
 

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "platform/core/engine.h"
+#include "platform/core/summary.h"
 #include "platform/host/host_options.h"
-#include "platform/host/summary.h"
 
 namespace pourly {
 

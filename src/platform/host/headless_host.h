@@ -7,9 +7,9 @@
 #include <ostream>
 #include <string>
 
+#include "platform/core/summary.h"
 #include "platform/host/game_hooks.h"
 #include "platform/host/host_options.h"
-#include "platform/host/summary.h"
 
 namespace pourly {
 

@@ -8,7 +8,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
-#include "platform/host/summary.h"
+#include "platform/core/summary.h"
 #include "platform/host/window_host.h"
 #include "platform/store/player_prefs.h"
 #include "platform/web/idb_sync.h"
