@@ -1,4 +1,4 @@
-// pourly on a web page: the flags come from the page's address (platform/host/page_query.h),
+// pourly on a web page: the flags come from the page's address (app/page_query.h),
 // the assets and the font from the preloaded data, the store from IndexedDB.
 #include <emscripten.h>
 
@@ -7,8 +7,8 @@
 #include <string>
 
 #include "app/game_hooks.h"
+#include "app/page_query.h"
 #include "platform/host/flags.h"
-#include "platform/host/page_query.h"
 #include "platform/web/web_host.h"
 
 int main() {

@@ -1,4 +1,4 @@
-#include "platform/host/page_query.h"
+#include "app/page_query.h"
 
 #include <gtest/gtest.h>
 
