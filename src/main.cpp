@@ -3,18 +3,18 @@
 #include <string>
 #include <vector>
 
+#include "app/app_flags.h"
 #include "app/audit_physics.h"
 #include "app/check_levels.h"
 #include "app/game_hooks.h"
-#include "platform/host/flags.h"
 #include "platform/host/headless_host.h"
 #include "platform/host/window_host.h"
 
 int main(int argc, char** argv) {
   using namespace pourly;
-  ParsedFlags flags;
+  ParsedAppFlags flags;
   try {
-    flags = ParseFlags(std::vector<std::string>(argv + 1, argv + argc));
+    flags = ParseAppFlags(std::vector<std::string>(argv + 1, argv + argc));
   } catch (const FlagError& e) {
     std::cerr << "pourly: " << e.what() << "\n" << kUsage << "\n";
     return 2;
@@ -23,9 +23,9 @@ int main(int argc, char** argv) {
     std::cout << kUsage << "\n";
     return 0;
   }
-  HostOptions options = flags.options;
+  AppOptions options = flags.options;
   if (!options.edit.empty()) options.scene = options.edit;  // the editor opens on the level
-  const GameHooks hooks = PourlyGameHooks();
+  const GameHooks hooks = PourlyGameHooks(options);
   if (options.auditPhysics) return AuditPhysics(options, hooks, std::cout, std::cerr);
   if (options.checkLevels) return CheckLevels(options, hooks, std::cout, std::cerr);
   if (options.pinLevels) return CheckLevels(options, hooks, std::cout, std::cerr, LevelCheck::kPin);

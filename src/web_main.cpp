@@ -6,26 +6,26 @@
 #include <iostream>
 #include <string>
 
+#include "app/app_flags.h"
 #include "app/game_hooks.h"
 #include "app/page_query.h"
-#include "platform/host/flags.h"
 #include "platform/web/web_host.h"
 
 int main() {
   using namespace pourly;
   const std::string query = emscripten_run_script_string("location.search");
   const std::string origin = emscripten_run_script_string("location.origin");
-  ParsedFlags flags;
+  ParsedAppFlags flags;
   try {
-    flags = ParseFlags(PageFlags(query, origin));
+    flags = ParseAppFlags(PageFlags(query, origin));
   } catch (const FlagError& e) {
     std::cerr << "pourly: the page's address: " << e.what() << "; starting without it\n";
-    flags = ParseFlags(PageFlags("", origin));
+    flags = ParseAppFlags(PageFlags("", origin));
   }
-  HostOptions options = flags.options;
+  AppOptions options = flags.options;
   options.dataDir = "/data";  // mounted on IndexedDB by the page
   setenv("SDL_VIDEODRIVER", "emscripten", 1);
-  int code = StartWebHost(options, PourlyGameHooks(), std::cout, std::cerr);
+  int code = StartWebHost(options, PourlyGameHooks(options), std::cout, std::cerr);
   if (code)
     EM_ASM(
         {

@@ -156,7 +156,7 @@ void PrintTables(const std::vector<RunResult>& results, std::ostream& out) {
   }
 }
 
-std::vector<AuditRun> Plan(const HostOptions& options) {
+std::vector<AuditRun> Plan(const AppOptions& options) {
   if (options.replay) {
     std::ifstream in(*options.replay);
     nlohmann::json replay = nlohmann::json::parse(in, nullptr, false);
@@ -182,7 +182,7 @@ std::vector<AuditRun> Plan(const HostOptions& options) {
 
 }  // namespace
 
-int AuditPhysics(const HostOptions& options, const GameHooks& hooks, std::ostream& out,
+int AuditPhysics(const AppOptions& options, const GameHooks& hooks, std::ostream& out,
                  std::ostream& err) {
   if (options.replay && options.scene.empty()) {
     err << "pourly: --audit-physics --replay FILE needs --scene N\n";

@@ -8,8 +8,8 @@
 // found, 2 for bad input.
 #include <ostream>
 
+#include "app/app_flags.h"
 #include "platform/host/game_hooks.h"
-#include "platform/host/host_options.h"
 
 namespace pourly {
 
@@ -19,7 +19,7 @@ inline constexpr int kAuditDefaultSeed = 1;
 // countdown (10 s) and a little more, as the difficulty tool plays a stroke.
 inline constexpr int kAuditFramesAfter = 605;
 
-int AuditPhysics(const HostOptions& options, const GameHooks& hooks, std::ostream& out,
+int AuditPhysics(const AppOptions& options, const GameHooks& hooks, std::ostream& out,
                  std::ostream& err);
 
 }  // namespace pourly

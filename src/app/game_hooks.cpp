@@ -46,12 +46,16 @@ std::vector<std::pair<std::string, double>> GameOverlayCounts() {
   return {{"particles", static_cast<double>(drops)}};
 }
 
-GameHooks PourlyGameHooks() {
+GameHooks PourlyGameHooks(const AppOptions& app) {
   GameHooks hooks;
   hooks.registerTypes = RegisterGameTypes;
   hooks.addSummary = AddGameSummary;
   hooks.stopAfterFrames = GameStopAfterFrames;
-  hooks.startServices = [](const HostOptions& options, Engine& engine) {
+  // The host hands in its options as a run sets them (a level check's store, say); the
+  // program's own come from the command line.
+  hooks.startServices = [app](const HostOptions& host, Engine& engine) {
+    AppOptions options = app;
+    static_cast<HostOptions&>(options) = host;
     auto services = std::unique_ptr<RunServices>(StartServicesForGame(options, engine));
     if (!options.edit.empty()) engine.system<LevelEditor>().Open(options.edit, options.assets);
     return services;

@@ -7,12 +7,14 @@
 #include <utility>
 #include <vector>
 
+#include "app/app_flags.h"
 #include "platform/core/summary.h"
 #include "platform/host/game_hooks.h"
 
 namespace pourly {
 
-GameHooks PourlyGameHooks();
+// `options`: the program's flags, for the services and the editor a run starts.
+GameHooks PourlyGameHooks(const AppOptions& options = {});
 
 void RegisterGameTypes();
 void AddGameSummary(SummaryLine& line);

@@ -20,7 +20,7 @@ GameServices::~GameServices() {
   embedded_.reset();
 }
 
-std::unique_ptr<GameServices> StartServicesForGame(const HostOptions& options, Engine& engine,
+std::unique_ptr<GameServices> StartServicesForGame(const AppOptions& options, Engine& engine,
                                                    const EnvironmentLookup& env) {
   ServiceOverrides overrides =
       ReadServiceOverrides(options.backendUrl, options.ipLookupUrl, options.deviceRegistryUrl, env);

@@ -3,10 +3,10 @@
 // no backend address is configured, the reference backend started inside the process.
 #include <memory>
 
+#include "app/app_flags.h"
 #include "app/embedded_backend.h"
 #include "platform/core/engine.h"
 #include "platform/host/game_hooks.h"
-#include "platform/host/host_options.h"
 #include "platform/net/http_client.h"
 #include "platform/settings.h"
 
@@ -41,6 +41,6 @@ class GameServices : public RunServices {
 // address of its own points at it; when it cannot start, that is logged and the services keep
 // their addresses. Throws SettingsError for a bad flag or variable.
 std::unique_ptr<GameServices> StartServicesForGame(
-    const HostOptions& options, Engine& engine, const EnvironmentLookup& env = ProcessEnvironment);
+    const AppOptions& options, Engine& engine, const EnvironmentLookup& env = ProcessEnvironment);
 
 }  // namespace pourly

@@ -11,7 +11,8 @@
 
 namespace pourly {
 
-// Command-line flags for ParseFlags (flags.h), which checks the values. `query` may start with
+// Command-line flags for ParseAppFlags (app_flags.h), which checks the values. `query` may start
+// with
 // "?"; its values are percent-decoded ("+" is a space).
 std::vector<std::string> PageFlags(std::string_view query, std::string_view origin);
 

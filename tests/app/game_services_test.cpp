@@ -47,7 +47,7 @@ class GameServicesTest : public EngineTest {
   }
 
   std::filesystem::path dir_;
-  HostOptions options_;
+  AppOptions options_;
 };
 
 TEST_F(GameServicesTest, WithoutABackendAddressTheEmbeddedOneServesEveryService) {

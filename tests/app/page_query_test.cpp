@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/flags.h"
+#include "app/app_flags.h"
 
 namespace pourly {
 namespace {
@@ -45,15 +45,15 @@ TEST(PageQueryTest, KnownKeysBecomeFlags) {
 }
 
 TEST(PageQueryTest, TheFlagsParseAndBadValuesAreRefused) {
-  HostOptions o = ParseFlags(PageFlags("?scene=1&frames=9", "http://h:1")).options;
+  AppOptions o = ParseAppFlags(PageFlags("?scene=1&frames=9", "http://h:1")).options;
   EXPECT_EQ(o.scene, "1");
   EXPECT_EQ(o.frames, 9);
   EXPECT_EQ(o.backendUrl, "http://h:1");
   EXPECT_EQ(o.ipLookupUrl, "http://h:1");
   EXPECT_EQ(o.deviceRegistryUrl, "http://h:1");
   EXPECT_EQ(o.probeUrl, "http://h:1/generate_204");
-  EXPECT_THROW(ParseFlags(PageFlags("?frames=many", "http://h:1")), FlagError);
-  EXPECT_THROW(ParseFlags(PageFlags("?backend=file:///etc", "http://h:1")), FlagError);
+  EXPECT_THROW(ParseAppFlags(PageFlags("?frames=many", "http://h:1")), FlagError);
+  EXPECT_THROW(ParseAppFlags(PageFlags("?backend=file:///etc", "http://h:1")), FlagError);
 }
 
 }  // namespace

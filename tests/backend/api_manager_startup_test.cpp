@@ -204,7 +204,7 @@ TEST_F(ApiManagerTest, StartUpSurvivesBrokenServices) {
 TEST_F(ApiManagerTest, StartUpAgainstTheEmbeddedBackend) {
   TempDir temp;
   const std::filesystem::path dir = temp.path() / "data";
-  HostOptions options;
+  AppOptions options;
   options.dataDir = dir;
   auto services = StartServicesForGame(options, engine(), [](const char*) { return std::nullopt; });
   ASSERT_NE(services->embeddedBackend(), nullptr);

@@ -1,6 +1,7 @@
 #pragma once
-// The pourly command line. Unknown flags and bad values throw FlagError with a
-// one-line reason; the program prints it and exits with code 2.
+// The hosts' command line. A program adds flags of its own; unknown flags and bad values throw
+// FlagError with a one-line reason, which the program prints before exiting with code 2.
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -13,15 +14,25 @@ struct FlagError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// A flag of the program's own: a switch (`takesValue` false: `set` gets an empty value) or a
+// flag with a value, which `set` checks and keeps (throwing FlagError when it is bad).
+struct ProgramFlag {
+  std::string name;
+  bool takesValue = true;
+  std::function<void(const std::string& flag, const std::string& value)> set;
+};
+
 struct ParsedFlags {
   HostOptions options;
   bool help = false;
 };
 
-// Flags take "--flag value" or "--flag=value". POURLY_ASSETS sets the assets
-// folder when --assets is not given.
-ParsedFlags ParseFlags(const std::vector<std::string>& args);
+// Flags take "--flag value" or "--flag=value"; `programFlags` are read beside the hosts' own.
+// POURLY_ASSETS sets the assets folder when --assets is not given.
+ParsedFlags ParseFlags(const std::vector<std::string>& args,
+                       const std::vector<ProgramFlag>& programFlags = {});
 
-extern const char* const kUsage;
+// A whole number from `lo` to `hi`, or FlagError naming `flag`.
+int ParseFlagInt(const std::string& flag, const std::string& value, int lo, int hi);
 
 }  // namespace pourly

@@ -1,10 +1,8 @@
 #pragma once
-// What the pourly command line asks of a host (the flags are listed in the README).
+// What the command line asks of a host; a program adds flags of its own (flags.h).
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <utility>
-#include <vector>
 
 namespace pourly {
 
@@ -22,22 +20,11 @@ struct HostOptions {
   std::filesystem::path assets = POURLY_ASSETS_DIR;
   std::optional<std::filesystem::path> record;      // window: write pointer input as a replay
   std::optional<std::filesystem::path> screenshot;  // window: PNG of the last frame, then exit
-  bool checkLevels = false;
-  bool pinLevels = false;
-  std::string edit;  // --edit N: the level the editor opens; empty: no editor  // --pin-levels: pin
-                     // the state each level's replay reaches
-  int width = 540;   // window size
+  int width = 540;                                  // window size
   int height = 960;
   uint32_t seed = 5489;
   bool seedGiven = false;
-  // Service addresses; empty: the embedded backend.
-  std::string backendUrl;
-  std::string ipLookupUrl;
-  std::string deviceRegistryUrl;
   std::optional<int> volume;  // media volume 0..15 for this run; none: the stored one
-  std::string probeUrl;       // empty: the embedded backend's probe, else the public default
-  std::string pushAppId;      // empty: the compiled placeholder
-  bool dev = false;           // developer tools on screen
   // Caps every request's time limit; none: the defaults.
   std::optional<int> httpTimeoutMs;
   // Headless: each frame waits for the requests in flight.
@@ -45,11 +32,6 @@ struct HostOptions {
   // Who keeps fast bodies from passing through things: "swept" (the engine's sweep, the
   // default) or "box2d" (Box2D's own pass); empty: the default.
   std::string continuous;
-  // --audit-physics: random strokes a level, and the levels as ranges (none: every level).
-  bool auditPhysics = false;
-  int strokes = 20;
-  std::vector<std::pair<int, int>> levels;
-  int jobs = 0;  // audit runs at once; 0: a few, by the machine
 };
 
 }  // namespace pourly
