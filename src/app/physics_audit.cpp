@@ -184,6 +184,15 @@ void PhysicsAudit::CheckBodies(size_t frame) {
       Report(AuditClass::kDropsEscaped, go.handle().key(), frame, box_.floor - centre.y,
              Place(go.name().c_str(), centre, "no level"));
   }
+  // Drops of the particle fluid have no Box2D body, and are held to the same rules.
+  probe.ForEachDrop([&](const Rigidbody2D& rb) {
+    if (!rb.simulated()) return;
+    const GameObject& go = rb.gameObject();
+    if (!Finite(rb.position()) || !Finite(rb.velocity()))
+      Report(AuditClass::kNan, go.handle().key(), frame, 0, go.name());
+    else if (KindOf(&rb) == Kind::kDrop)
+      CheckDrop(rb, frame);
+  });
 }
 
 void PhysicsAudit::CheckDrop(const Rigidbody2D& drop, size_t frame) {
@@ -201,7 +210,8 @@ void PhysicsAudit::CheckDrop(const Rigidbody2D& drop, size_t frame) {
   if (!(drop.position() == at)) return;
   // A drop fading in heat has no collider left: it rises through anything, as it should.
   const auto& colliders = drop.attachedColliders();
-  if (colliders.empty() || !colliders[0]->isActiveAndEnabled() || colliders[0]->fixtureCount() == 0)
+  if (colliders.empty() || !colliders[0]->isActiveAndEnabled() ||
+      (colliders[0]->fixtureCount() == 0 && !drop.isParticle()))
     return;
   const bool outside =
       ((at.x < box_.left || at.x > box_.right) && at.y < box_.wallTop) || at.y < box_.floor;
@@ -216,6 +226,14 @@ void PhysicsAudit::CheckDrop(const Rigidbody2D& drop, size_t frame) {
           Report(AuditClass::kDropsInSolids, key, frame, depth,
                  Place("drop", at, theirs.gameObject().name()));
       });
+  // A drop of the fluid has no Box2D contacts to ask: the solids that hold its centre instead.
+  if (drop.isParticle())
+    probe.ForEachHolding(at, [&](const Collider2D& theirs) {
+      if (KindOf(theirs) == Kind::kFixed &&
+          PhysicsWorld::Current().matrix().Collides(go.layer(), theirs.gameObject().layer()))
+        Report(AuditClass::kDropsInSolids, key, frame, 0,
+               Place("drop", at, theirs.gameObject().name()));
+    });
   if (seen && (at - prev->second.at).magnitude() > kDropStep) {
     const Vec2 from = prev->second.at;
     const CollisionMatrix& matrix = PhysicsWorld::Current().matrix();

@@ -72,6 +72,12 @@ class ParticleFluid {
   void ForEach(F&& visit) const {
     for (size_t i = 0; i < x_.size(); ++i) visit(owner_[i], Vec2{x_[i], y_[i]});
   }
+  // Every drop's place and velocity, in the fluid's own order (which depends only on the order
+  // drops came and went), for fingerprints of the world.
+  template <class F>
+  void ForEachMotion(F&& visit) const {
+    for (size_t i = 0; i < x_.size(); ++i) visit(Vec2{x_[i], y_[i]}, Vec2{vx_[i], vy_[i]});
+  }
 
   // Sub-steps a step, and passes of the pushes in each.
   int subSteps = 4;
@@ -94,7 +100,8 @@ class ParticleFluid {
   void Sort();
   template <class F>
   void ForPairs(F&& visit) const;
-  void PushApart(const Rows& rows, bool settling, float h);
+  void FindPairs(const Rows& rows);
+  void PushApart(bool settling, float h);
   void PushOutOfBodies(float h, const Rows& rows, bool settling);
   void FindContacts(const Rows& rows, ParticleContactSink& sink);
   void Touch(size_t i, Collider2D& other, bool trigger, Vec2 point, Vec2 relativeVelocity,
@@ -121,6 +128,10 @@ class ParticleFluid {
   std::vector<float> px_, py_;  // their places, for the grid
   std::vector<float> sx_, sy_, sx0_, sy0_, sr_, sw_;
   std::vector<int> sl_;
+  struct Pair {
+    uint32_t a, b;  // sorted slots
+  };
+  std::vector<Pair> pairs_;
   float maxRadius_ = 0;
   ParticleGrid grid_;
   ParticleShapes shapes_;

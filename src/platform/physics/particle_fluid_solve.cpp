@@ -49,12 +49,13 @@ void ParticleFluid::Sort() {
 
 void ParticleFluid::SubStep(float h, const Rows& rows) {
   Sort();
+  FindPairs(rows);
   for (int k = 0; k < settlingPasses; ++k) {
-    PushApart(rows, true, h);
+    PushApart(true, h);
     PushOutOfBodies(h, rows, true);
   }
   for (int k = 0; k < iterations; ++k) {
-    PushApart(rows, false, h);
+    PushApart(false, h);
     PushOutOfBodies(h, rows, false);
   }
   for (size_t s = 0; s < solid_.size(); ++s) {
@@ -83,20 +84,36 @@ void ParticleFluid::ForPairs(F&& visit) const {
   }
 }
 
+// The pairs of drops the passes of a sub-step look at: neighbours by the grid that touch each
+// other's layers and lie within a radius of touching, where they started or where they are
+// going. Found once, as the grid's cells are, and then read in order by every pass.
+void ParticleFluid::FindPairs(const Rows& rows) {
+  pairs_.clear();
+  const float margin = maxRadius_;
+  ForPairs([&](size_t sa, size_t sb) {
+    if (!((rows[static_cast<size_t>(sl_[sa]) & 31] >> (sl_[sb] & 31)) & 1u)) return;
+    const float reach = sr_[sa] + sr_[sb] + margin, r2 = reach * reach;
+    const float dx = sx_[sb] - sx_[sa], dy = sy_[sb] - sy_[sa];
+    const float ox = sx0_[sb] - sx0_[sa], oy = sy0_[sb] - sy0_[sa];
+    if (dx * dx + dy * dy < r2 || ox * ox + oy * oy < r2)
+      pairs_.push_back({static_cast<uint32_t>(sa), static_cast<uint32_t>(sb)});
+  });
+}
+
 // Drops out of each other. Settling (at the start of a sub-step, before anything moved),
 // what already overlapped is put right in place only, where the drops started and where they
 // are going alike, as Box2D's position pass does: a new drop made on top of the last one from
 // the same tap must not shoot the two apart. Then every push is motion, and velocity.
-void ParticleFluid::PushApart(const Rows& rows, bool settling, float h) {
+void ParticleFluid::PushApart(bool settling, float h) {
   const float parting = kPartingSpeed * h;
   std::vector<float>& px = settling ? sx0_ : sx_;
   std::vector<float>& py = settling ? sy0_ : sy_;
-  ForPairs([&](size_t sa, size_t sb) {
+  for (const Pair& pair : pairs_) {
+    const size_t sa = pair.a, sb = pair.b;
     const float dx = px[sb] - px[sa], dy = py[sb] - py[sa];
     const float reach = sr_[sa] + sr_[sb];
     const float d2 = dx * dx + dy * dy;
-    if (d2 >= reach * reach || !((rows[static_cast<size_t>(sl_[sa]) & 31] >> (sl_[sb] & 31)) & 1u))
-      return;
+    if (d2 >= reach * reach) continue;
     const float d = std::sqrt(d2);
     float apart = reach;
     if (!settling) {
@@ -105,7 +122,7 @@ void ParticleFluid::PushApart(const Rows& rows, bool settling, float h) {
       const float ox = sx0_[sb] - sx0_[sa], oy = sy0_[sb] - sy0_[sa];
       const float o2 = ox * ox + oy * oy;
       if (o2 < reach * reach) apart = std::min(reach, std::sqrt(o2) + parting);
-      if (d >= apart) return;
+      if (d >= apart) continue;
     }
     const float wa = sw_[sa], wb = sw_[sb];
     // Two drops at one point part upwards and downwards.
@@ -118,12 +135,12 @@ void ParticleFluid::PushApart(const Rows& rows, bool settling, float h) {
     sy_[sa] -= ay;
     sx_[sb] += bx;
     sy_[sb] += by;
-    if (!settling) return;
+    if (!settling) continue;
     sx0_[sa] -= ax;
     sy0_[sa] -= ay;
     sx0_[sb] += bx;
     sy0_[sb] += by;
-  });
+  }
 }
 
 void ParticleFluid::PushOutOfBodies(float h, const Rows& rows, bool settling) {

@@ -6,6 +6,7 @@
 
 #include "platform/physics/collider2d.h"
 #include "platform/physics/continuous_sweep.h"
+#include "platform/physics/particle_fluid.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody2d.h"
 
@@ -76,6 +77,25 @@ void PhysicsProbe::ForEachEntered(Vec2 from, Vec2 to,
   all.f = &f;
   if ((to - from).sqrMagnitude() <= 0) return;
   world_.world().RayCast(&all, {from.x, from.y}, {to.x, to.y});
+}
+
+void PhysicsProbe::ForEachHolding(Vec2 at, const std::function<void(const Collider2D&)>& f) const {
+  struct Holding : b2QueryCallback {
+    const std::function<void(const Collider2D&)>* f;
+    b2Vec2 at;
+    bool ReportFixture(b2Fixture* fixture) override {
+      const Collider2D* c = ColliderOf(*fixture);
+      if (c && !fixture->IsSensor() && fixture->TestPoint(at)) (*f)(*c);
+      return true;
+    }
+  } holding;
+  holding.f = &f;
+  holding.at = {at.x, at.y};
+  world_.world().QueryAABB(&holding, {{at.x, at.y}, {at.x, at.y}});
+}
+
+void PhysicsProbe::ForEachDrop(const std::function<void(const Rigidbody2D&)>& f) const {
+  world_.fluid().ForEach([&](void* owner, Vec2) { f(*static_cast<const Rigidbody2D*>(owner)); });
 }
 
 }  // namespace pourly

@@ -17,6 +17,8 @@ class PhysicsProbe {
   explicit PhysicsProbe(PhysicsWorld& world) : world_(world) {}
 
   const std::vector<Rigidbody2D*>& bodies() const;
+  // Each body that is a drop of the particle fluid (none of them is in bodies()).
+  void ForEachDrop(const std::function<void(const Rigidbody2D&)>& f) const;
   // The body's centre of mass in the world; its position without a body.
   Vec2 Centre(const Rigidbody2D& body) const;
   // How far the body's shapes reach from its centre of mass; 0 without a body.
@@ -33,6 +35,8 @@ class PhysicsProbe {
   // Each collider, triggers left out, whose surface the straight path from `from` to `to`
   // enters (a path that starts inside one does not enter it).
   void ForEachEntered(Vec2 from, Vec2 to, const std::function<void(const Collider2D&)>& f) const;
+  // Each collider, triggers left out, whose shape holds the point.
+  void ForEachHolding(Vec2 at, const std::function<void(const Collider2D&)>& f) const;
 
  private:
   PhysicsWorld& world_;

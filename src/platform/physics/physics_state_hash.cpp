@@ -6,6 +6,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/fnv_hash.h"
+#include "platform/physics/particle_fluid.h"
 #include "platform/physics/physics_world.h"
 
 namespace pourly {
@@ -26,6 +27,13 @@ uint64_t PhysicsStateHash(Engine& engine) {
     fnv.Add(b->GetLinearVelocity().y);
     fnv.Add(b->GetAngularVelocity());
   }
+  // The fluid's drops after the bodies; a world without any hashes as the bodies alone.
+  physics->fluid().ForEachMotion([&](Vec2 p, Vec2 v) {
+    fnv.Add(p.x);
+    fnv.Add(p.y);
+    fnv.Add(v.x);
+    fnv.Add(v.y);
+  });
   return fnv.value();
 }
 

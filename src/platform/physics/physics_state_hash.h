@@ -1,5 +1,6 @@
 #pragma once
-// A fingerprint of the physics world: every body's pose and motion, bit for bit.
+// A fingerprint of the physics world: every body's pose and motion, and every drop's of the
+// particle fluid, bit for bit.
 // A level replayed with the same seed must reach the same fingerprint on every
 // build; a change in it means the simulation changed.
 #include <cstdint>

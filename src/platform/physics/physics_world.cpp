@@ -213,7 +213,7 @@ const CollisionMatrix& PhysicsWorld::matrix() const {
 }
 
 size_t PhysicsWorld::bodyCount() const {
-  return impl_->bodies.size();
+  return impl_->bodies.size() + impl_->fluid.size();
 }
 const std::vector<Rigidbody2D*>& PhysicsWorld::bodies() const {
   return impl_->bodies;

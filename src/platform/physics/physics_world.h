@@ -46,6 +46,7 @@ class PhysicsWorld : public Subsystem {
   void SyncTransforms();
   RaycastHit2D Raycast(Vec2 origin, Vec2 direction, float distance, int layerMask);
 
+  // Bodies alive, the fluid's drops included; bodies() lists only those with a Box2D body.
   size_t bodyCount() const;
   const std::vector<Rigidbody2D*>& bodies() const;
   size_t contactEventsLastStep() const;

@@ -64,6 +64,8 @@ class Rigidbody2D : public Component {
 
   const std::vector<Collider2D*>& attachedColliders() const { return state_.colliders; }
   bool hasBody() const { return state_.body != nullptr; }
+  // A drop of the particle fluid now (it has no Box2D body then).
+  bool isParticle() const { return state_.particle != 0; }
 
   void OnEnable() override;
   void OnDisable() override;

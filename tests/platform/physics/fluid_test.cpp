@@ -9,6 +9,7 @@
 #include "physics_scene.h"
 #include "platform/core/layer_mask.h"
 #include "platform/physics/particle_fluid.h"
+#include "platform/physics/physics_state_hash.h"
 
 namespace pourly::testing {
 namespace {
@@ -240,6 +241,35 @@ TEST_F(FluidTest, TheSolverIsASettingOfTheBodyAndRaysMeetDrops) {
   // A body that stops being dynamic leaves the fluid.
   rb->SetBodyType(RigidbodyType2D::Static);
   EXPECT_EQ(PhysicsWorld::Current().fluid().size(), 0u);
+}
+
+// The level checks pin the world by its fingerprint, and the soak counts bodies alive: both must
+// see the drops of the fluid, which have no Box2D body.
+TEST_F(FluidTest, DropsAreInTheStateHashAndTheBodyCount) {
+  GameObject* box = MakeObject("Box", {0, 3});
+  box->AddComponent<Rigidbody2D>();
+  AddBox(box, {1, 1});
+  auto drops = Drops({-1, 0}, 3, 1);
+  Frames(2);
+  EXPECT_EQ(PhysicsWorld::Current().bodyCount(), 4u);
+  Rigidbody2D* rb = drops[2]->GetComponent<Rigidbody2D>();
+  const uint64_t before = PhysicsStateHash(engine());
+  const Vec3 at = rb->transform().position();
+  const Vec2 v = rb->velocity();
+  auto place = [&](Vec3 p) {
+    rb->transform().SetPosition(p);
+    PhysicsWorld::Current().SyncTransforms();
+  };
+  place(at + Vec3{1e-3f, 0, 0});
+  EXPECT_NE(PhysicsStateHash(engine()), before) << "a drop moved";
+  place(at);
+  EXPECT_EQ(PhysicsStateHash(engine()), before);
+  rb->SetVelocity(v + Vec2{0, 1e-3f});
+  EXPECT_NE(PhysicsStateHash(engine()), before) << "a drop sped up";
+  rb->SetVelocity(v);
+  EXPECT_EQ(PhysicsStateHash(engine()), before);
+  DestroyImmediate(drops[0]);
+  EXPECT_EQ(PhysicsWorld::Current().bodyCount(), 3u);
 }
 
 }  // namespace
