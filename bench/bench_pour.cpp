@@ -36,7 +36,9 @@
 #include "kit/level_scenes.h"
 #include "kit/pile_check.h"
 #include "kit/pour_world.h"
+#include "kit/scene_objects.h"
 #include "level/dynamic_particle.h"
+#include "platform/core/behaviour.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/resources.h"
@@ -263,6 +265,53 @@ BENCHMARK(BM_PourFluid)
     ->Arg(3600)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
+
+// A physics step with N of the game's drops on the particle fluid, in a box wide enough to hold
+// them: a block that falls, spreads and settles over 600 steps. Counters: milliseconds of the
+// physics step alone (PhysicsWorld::FixedStep: transforms in, Box2D, the fluid, poses out,
+// events), over all 600 steps (step_ms, worst_step_ms) and over the last 300, when the pile
+// stands (settled_ms).
+void BM_FluidPile(benchmark::State& state) {
+  RegisterOnce();
+  const int n = static_cast<int>(state.range(0));
+  Side all, settled;
+  PileSum pile;
+  for (auto _ : state) {
+    Engine engine(kit::GameOptions());
+    kit::Load(engine,
+              {kit::Object("Floor").At({0, -0.5f}).With(kit::Box({32, 1})),
+               kit::Object("Left").At({-16.4f, 10}).With(kit::Box({0.8f, 22})),
+               kit::Object("Right").At({16.4f, 10}).With(kit::Box({0.8f, 22}))},
+              "pile");
+    GameObject* drop = Resources::Load("DynamicParticle");
+    drop->GetComponent<Rigidbody2D>()->SetSolver(BodySolver::Particles);
+    constexpr int kColumns = 180;
+    constexpr float kGap = 0.172f;
+    for (int i = 0; i < n; ++i)
+      Instantiate(*drop)->transform().SetPosition({-15.5f + kGap * static_cast<float>(i % kColumns),
+                                                   0.1f + kGap * static_cast<float>(i / kColumns),
+                                                   0});
+    PhysicsWorld& physics = engine.system<PhysicsWorld>();
+    for (int f = 0; f < 600; ++f)
+      (f < 300 ? all : settled).Time([&] { physics.FixedStep(Clock::kFixedDeltaTime); });
+    if (static_cast<int>(physics.fluid().size()) != n) {
+      state.SkipWithError("the drops are not all in the fluid");
+      return;
+    }
+    kit::PourWorld box(1);
+    box.statics = {{{0, -0.5f}, {32, 1}}, {{-16.4f, 10}, {0.8f, 22}}, {{16.4f, 10}, {0.8f, 22}}};
+    pile.Add(kit::CheckPile(FluidDrops(engine), box));
+  }
+  const double falling = all.seconds;
+  all.seconds += settled.seconds;
+  all.worst = std::max(all.worst, settled.worst);
+  all.Report(state, "step", 600);
+  state.counters["settled_ms"] = settled.MsPerFrame(300);
+  state.counters["falling_ms"] = falling * 1000 / 300;
+  pile.Report(state, "pile");
+}
+
+BENCHMARK(BM_FluidPile)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace pourly

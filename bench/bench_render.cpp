@@ -13,10 +13,14 @@
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "app/game_hooks.h"
 #include "platform/core/log.h"
@@ -47,6 +51,39 @@ int Particles(Engine& e) {
                           e.FindGameObjectsWithTag("InGlassWater").size());
 }
 
+// One frame in the window, timed: update, drawing, present.
+BenchFrame TimedFrame(Engine& engine, SdlSceneDrawer& drawer, WindowDisplay& display,
+                      PhysicsClock& physics, const ScreenView& view) {
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+  }
+  BenchFrame t;
+  auto t0 = Clock::now();
+  engine.Frame(1.0 / 60.0);
+  auto t1 = Clock::now();
+  drawer.Draw(engine, view);
+  SDL_RenderFlush(display.renderer());
+  auto t2 = Clock::now();
+  SDL_RenderPresent(display.renderer());
+  t.presentMs = Ms(t2, Clock::now());
+  t.updateMs = Ms(t0, t1);
+  t.renderMs = Ms(t1, t2);
+  t.physicsMs = physics.TakeMs();
+  t.particles = Particles(engine);
+  return t;
+}
+
+// A display to open the window on, and SDL's software renderer unless another is asked for.
+bool HasDisplay(benchmark::State& state) {
+  if (!std::getenv("DISPLAY") && !std::getenv("SDL_VIDEODRIVER")) {
+    state.SkipWithError("needs a display: run under xvfb-run");
+    return false;
+  }
+  setenv("SDL_RENDER_DRIVER",
+         std::getenv("SDL_RENDER_DRIVER") ? std::getenv("SDL_RENDER_DRIVER") : "software", 1);
+  return true;
+}
+
 // Copies of the first water tap, side by side, before the level starts.
 void AddTaps(Engine& engine, int extra) {
   GameObject* tap = GameObject::Find("Tap Middle");
@@ -58,13 +95,8 @@ void AddTaps(Engine& engine, int extra) {
 }
 
 void BM_Pour(benchmark::State& state) {
-  if (!std::getenv("DISPLAY") && !std::getenv("SDL_VIDEODRIVER")) {
-    state.SkipWithError("needs a display: run under xvfb-run");
-    return;
-  }
+  if (!HasDisplay(state)) return;
   Log::SetEcho(false);
-  setenv("SDL_RENDER_DRIVER",
-         std::getenv("SDL_RENDER_DRIVER") ? std::getenv("SDL_RENDER_DRIVER") : "software", 1);
   const int taps = static_cast<int>(state.range(0));
   WindowDisplay display(WindowDisplay::Options{540, 960, "Pourly bench"});
   state.SetLabel(display.rendererName() + " renderer");
@@ -90,24 +122,8 @@ void BM_Pour(benchmark::State& state) {
     ScreenView view = ScreenView::Fit(w, h, replay.width, replay.height);
     const size_t total = replay.frames.size() + 7 * 60;
     for (size_t f = 0; f < total; ++f) {
-      SDL_Event e;
-      while (SDL_PollEvent(&e)) {
-      }
       replay.Apply(f, engine.input());
-      BenchFrame t;
-      auto t0 = Clock::now();
-      engine.Frame(1.0 / 60.0);
-      auto t1 = Clock::now();
-      drawer.Draw(engine, view);
-      SDL_RenderFlush(display.renderer());
-      auto t2 = Clock::now();
-      SDL_RenderPresent(display.renderer());
-      t.presentMs = Ms(t2, Clock::now());
-      t.updateMs = Ms(t0, t1);
-      t.renderMs = Ms(t1, t2);
-      t.physicsMs = physics.TakeMs();
-      t.particles = Particles(engine);
-      frames.push_back(t);
+      frames.push_back(TimedFrame(engine, drawer, display, physics, view));
     }
   }
   if (const char* csv = std::getenv("POURLY_BENCH_CSV")) {
@@ -152,6 +168,64 @@ void BM_Pour(benchmark::State& state) {
   state.counters["present_p99_ms"] = Percentile(present, 0.99);
 }
 BENCHMARK(BM_Pour)->Arg(3)->Arg(5)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The tank of bench/fluid_tank (10,000 drops on the particle fluid) in a phone-sized window,
+// 1080x1920: the block falls, spreads and settles over 10 s. Needs the assets copy it makes:
+//   bench/fluid_tank /tmp/tank-assets
+//   export POURLY_TANK_ASSETS=/tmp/tank-assets
+//   xvfb-run -a -s "-screen 0 1080x1920x24" build/bench/bench_render --benchmark_filter=Tank
+// Counters: whole frame, update, physics, render and present, median and p99 over every frame.
+void BM_FluidTank(benchmark::State& state) {
+  const char* assets = std::getenv("POURLY_TANK_ASSETS");
+  if (!assets) {
+    state.SkipWithError("set POURLY_TANK_ASSETS to a copy made by bench/fluid_tank");
+    return;
+  }
+  if (!HasDisplay(state)) return;
+  Log::SetEcho(false);
+  WindowDisplay display(WindowDisplay::Options{1080, 1920, "Pourly bench"});
+  state.SetLabel(display.rendererName() + " renderer");
+  HostOptions options;
+  options.scene = "tank";
+  options.assets = assets;
+  options.dataDir = std::filesystem::temp_directory_path() / "pourly-bench-render";
+  GameHooks hooks = PourlyGameHooks();
+  std::vector<BenchFrame> frames;
+  for (auto _ : state) {
+    frames.clear();
+    GameSession session(options, hooks);
+    Engine& engine = session.engine();
+    PhysicsClock physics;
+    physics.Install(engine);
+    session.LoadFirstScene();
+    SdlSceneDrawer drawer(display.renderer(), options.assets);
+    int w = 0, h = 0;
+    display.OutputSize(w, h);
+    const ScreenView view = ScreenView::Fit(w, h, 1080, 1920);
+    for (int f = 0; f < 600; ++f)
+      frames.push_back(TimedFrame(engine, drawer, display, physics, view));
+  }
+  std::vector<double> whole, update, physics, render, present;
+  int least = frames.empty() ? 0 : frames[0].particles;
+  for (const BenchFrame& f : frames) {
+    whole.push_back(f.wholeMs());
+    update.push_back(f.updateMs);
+    physics.push_back(f.physicsMs);
+    render.push_back(f.renderMs);
+    present.push_back(f.presentMs);
+    least = std::min(least, f.particles);
+  }
+  state.counters["particles"] = least;
+  for (auto& [name, samples] : {std::pair{"frame", &whole},
+                                {"update", &update},
+                                {"physics", &physics},
+                                {"render", &render},
+                                {"present", &present}}) {
+    state.counters[std::string(name) + "_median_ms"] = Percentile(*samples, 0.5);
+    state.counters[std::string(name) + "_p99_ms"] = Percentile(*samples, 0.99);
+  }
+}
+BENCHMARK(BM_FluidTank)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace pourly

@@ -82,12 +82,23 @@ void SdlLiquidDrawer::Draw(int liquid) {
     const SDL_Rect src{padded.x0, padded.y0, padded.width(), padded.height()};
     SDL_UpdateTexture(texture, &src, pixels_.data(), padded.width() * 4);
   }
+  // Then the whole liquid, every run of it, in one geometry call.
+  quads_.Clear();
+  const Vec2 texel{1.0f / static_cast<float>(w), 1.0f / static_cast<float>(h)};
+  const Vec2 origin{float(viewport_.x), float(viewport_.y)};
+  const auto k = static_cast<float>(cell_);
   for (const CellRect& run : runs) {
-    const SDL_Rect src{run.x0, run.y0, run.width(), run.height()};
-    const SDL_FRect dst{float(viewport_.x + run.x0 * cell_), float(viewport_.y + run.y0 * cell_),
-                        float(run.width() * cell_), float(run.height() * cell_)};
-    SDL_RenderCopyF(renderer_, texture, &src, &dst);
+    const Vec2 a{float(run.x0), float(run.y0)}, b{float(run.x1), float(run.y1)};
+    const Vec2 p0 = origin + a * k, p1 = origin + b * k;
+    const Vec2 t0{a.x * texel.x, a.y * texel.y}, t1{b.x * texel.x, b.y * texel.y};
+    quads_.AddQuad({p0, {p1.x, p0.y}, p1, {p0.x, p1.y}}, {t0, {t1.x, t0.y}, t1, {t0.x, t1.y}},
+                   Rgba8{});
   }
+  SDL_RenderGeometry(renderer_, texture,
+                     reinterpret_cast<const SDL_Vertex*>(quads_.vertices.data()),
+                     static_cast<int>(quads_.vertices.size()), quads_.indices.data(),
+                     static_cast<int>(quads_.indices.size()));
+  ++drawCalls_;
 }
 
 }  // namespace pourly

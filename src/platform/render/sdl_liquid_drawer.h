@@ -34,6 +34,8 @@ class SdlLiquidDrawer {
   void Draw(int liquid);
 
   int liquidCount() const { return static_cast<int>(liquids_.size()); }
+  // Geometry calls since the drawer was made: one a liquid a frame, however many its drops.
+  int drawCalls() const { return drawCalls_; }
 
  private:
   struct Drop {
@@ -61,6 +63,8 @@ class SdlLiquidDrawer {
   std::vector<Target> targets_;  // one per liquid of a frame, kept between frames
   LiquidField field_;
   std::vector<uint32_t> pixels_;
+  Geometry quads_;  // the runs of the liquid being drawn, as textured quads
+  int drawCalls_ = 0;
 };
 
 }  // namespace pourly

@@ -34,6 +34,9 @@ class SdlSceneDrawer {
   SdlSpriteCache& sprites() { return sprites_; }
   SdlTextCache& texts() { return texts_; }
   int drawCalls() const { return batch_.drawCalls(); }
+  // The liquids' own geometry calls so far, and how many liquids the last frame had.
+  int liquidDrawCalls() const { return liquids_.drawCalls(); }
+  int liquidCount() const { return liquids_.liquidCount(); }
 
  private:
   SDL_Renderer* renderer_;

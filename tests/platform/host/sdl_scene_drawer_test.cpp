@@ -113,6 +113,8 @@ TEST_F(SceneDrawerTest, DropsMergeIntoOneSurfaceWithADarkerRimInTheirLiquidsColo
   const Pixel between = At(World({-0.96f, 2.325f}));
   EXPECT_TRUE(between.Near({47, 155, 234}, 60))
       << between.r << " " << between.g << " " << between.b;
+  // Each liquid is one geometry call however many tile runs its drops cover.
+  EXPECT_EQ(drawer.liquidDrawCalls(), drawer.liquidCount());
 }
 
 TEST_F(SceneDrawerTest, DrawsTheUiWhereItsCanvasPutsIt) {
