@@ -9,6 +9,7 @@
 #include "ads/vast_text.h"
 #include "backend/api_manager.h"
 #include "backend/api_manager_support.h"
+#include "platform/core/class_wide.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/core/time.h"
@@ -43,6 +44,7 @@ void AdFlowController<Self>::ResetClassWideState() {
   instance = nullptr;
   OnGDDLoaded->RemoveAllListeners();
   OnGDDLoadedReward->RemoveAllListeners();
+  if constexpr (Self::kVariant.rewardRevealsHints) Self::OnHintRewarded.RemoveAllListeners();
 }
 
 template <class Self>
@@ -296,5 +298,10 @@ void AdFlowController<Self>::ReloadScene() {
 
 template class AdFlowController<SetupForMergingAP>;
 template class AdFlowController<SFMAP_REF>;
+namespace {
+[[maybe_unused]] const bool kClassWide =
+    ClassWideState::Register(&AdFlowController<SetupForMergingAP>::ResetClassWideState) &&
+    ClassWideState::Register(&AdFlowController<SFMAP_REF>::ResetClassWideState);
+}  // namespace
 
 }  // namespace pourly

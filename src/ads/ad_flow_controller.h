@@ -25,7 +25,8 @@ class AdFlowController : public Behaviour {
   static inline const std::shared_ptr<MyEvent> OnGDDLoaded = std::make_shared<MyEvent>();
   static inline const std::shared_ptr<MyEvent> OnGDDLoadedReward = std::make_shared<MyEvent>();
 
-  // No instance and no tag-list listeners, as at the start of a run.
+  // No instance and no tag-list (or hint) listeners, as at the start of a run. Registered with
+  // ClassWideState: ClassWideState::ResetAll runs it with the others.
   static void ResetClassWideState();
 
   void Awake() override;

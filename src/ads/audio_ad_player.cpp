@@ -9,6 +9,7 @@
 #include "ads/os_audio_manager.h"
 #include "ads/vast_text.h"
 #include "platform/audio/audio_clip.h"
+#include "platform/core/class_wide.h"
 #include "platform/core/describe.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"
@@ -32,6 +33,10 @@ void SetActive(const Ref<GameObject>& object, bool active) {
 }  // namespace
 
 Ref<AudioAdPlayer> AudioAdPlayer::instance;
+namespace {
+[[maybe_unused]] const bool kClassWide =
+    ClassWideState::Register(&AudioAdPlayer::ResetClassWideState);
+}  // namespace
 
 void AudioAdPlayer::Describe(Describer<AudioAdPlayer>& d) {
   d.field("adAudioSource", &AudioAdPlayer::adAudioSource)

@@ -50,7 +50,8 @@ class AudioAdPlayer : public Behaviour {
   // Shown while the media volume is too low.
   Ref<GameObject> LowVolumeWarning;
 
-  // No instance and no listeners on the six events, as at the start of a run.
+  // No instance and no listeners on the six events, as at the start of a run. Registered with
+  // ClassWideState: ClassWideState::ResetAll runs it with the others.
   static void ResetClassWideState();
 
   void Awake() override;

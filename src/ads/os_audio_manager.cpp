@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "platform/core/class_wide.h"
 #include "platform/core/log.h"
 #include "platform/device/device_layer.h"
 
@@ -35,6 +36,10 @@ void OSAudioManager::SetSystemVolume(float volumeValue) {
   float max = static_cast<float>(GetDeviceMaxVolume());
   deviceAudio().SetStreamVolume(STREAMMUSIC, static_cast<int>(max * volumeValue), FLAGSHOWUI);
 }
+
+namespace {
+[[maybe_unused]] const bool kClassWide = ClassWideState::Register(&OSAudioManager::ResetForNewRun);
+}  // namespace
 
 void OSAudioManager::ResetForNewRun() {
   audioManager.reset();

@@ -16,7 +16,8 @@ class OSAudioManager {
   // Sets the media volume to `volumeValue` of the maximum, showing the system's volume panel.
   void SetSystemVolume(float volumeValue);
 
-  // Forgets the kept audio service, as a new run of the application would.
+  // Forgets the kept audio service, as a new run of the application would. Registered with
+  // ClassWideState: ClassWideState::ResetAll runs it with the others.
   static void ResetForNewRun();
 
  private:

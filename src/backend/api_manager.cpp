@@ -1,6 +1,7 @@
 // API_Manager: its class-wide state, its creation and the start-up sequence.
 #include "backend/api_manager.h"
 
+#include "platform/core/class_wide.h"
 #include "platform/device/device_layer.h"
 #include "platform/store/player_prefs.h"
 
@@ -15,6 +16,10 @@ std::optional<std::mt19937> API_Manager::rand1;
 std::optional<std::mt19937> API_Manager::rand2;
 std::int32_t API_Manager::ms = 0;
 MyEvent API_Manager::OnLeaderboardListUpdated;
+namespace {
+[[maybe_unused]] const bool kClassWide =
+    ClassWideState::Register(&API_Manager::ResetClassWideState);
+}  // namespace
 
 void API_Manager::Describe(Describer<API_Manager>& /*d*/) {}
 

@@ -48,6 +48,7 @@ class API_Manager : public Behaviour {
 
   // Back to the values of a fresh run, for a new engine in the same process: no instance, no
   // identity, no generators, no listeners.
+  // Registered with ClassWideState: ClassWideState::ResetAll runs it with the others.
   static void ResetClassWideState();
 
   // --- Creation and device identity ---------------------------------------------------------

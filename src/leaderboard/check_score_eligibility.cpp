@@ -4,6 +4,7 @@
 
 #include "ads/setup_for_merging_ap.h"
 #include "backend/api_manager.h"
+#include "platform/core/class_wide.h"
 #include "platform/core/describe.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -31,6 +32,12 @@ class LevelLeftBehind : public Subsystem {
 
 Ref<CHeckScoreEligibility> CHeckScoreEligibility::instance;
 const std::shared_ptr<MyEvent> CHeckScoreEligibility::OnListFetched = std::make_shared<MyEvent>();
+namespace {
+[[maybe_unused]] const bool kClassWide = ClassWideState::Register([] {
+  CHeckScoreEligibility::instance = nullptr;
+  CHeckScoreEligibility::OnListFetched->RemoveAllListeners();
+});
+}  // namespace
 
 void CHeckScoreEligibility::Describe(Describer<CHeckScoreEligibility>& d) {
   d.field("EnterName", &CHeckScoreEligibility::EnterName)

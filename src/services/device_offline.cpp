@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/core/class_wide.h"
 #include "platform/core/describe.h"
 #include "platform/core/log.h"
 #include "platform/core/scene_manager.h"
@@ -13,7 +14,8 @@
 
 namespace pourly {
 
-Ref<DeviceOffline> DeviceOffline::instance;
+Ref<DeviceOffline> DeviceOffline::instance =
+    ClassWideState::Initial<Ref<DeviceOffline>>([] { instance = nullptr; });
 
 void DeviceOffline::Describe(Describer<DeviceOffline>& d) {
   d.field("OfflinePanel", &DeviceOffline::OfflinePanel)

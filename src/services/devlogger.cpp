@@ -1,5 +1,6 @@
 #include "services/devlogger.h"
 
+#include "platform/core/class_wide.h"
 #include "platform/core/describe.h"
 #include "platform/core/log.h"
 #include "platform/settings.h"
@@ -7,7 +8,8 @@
 
 namespace pourly {
 
-Ref<Devlogger> Devlogger::instance;
+Ref<Devlogger> Devlogger::instance =
+    ClassWideState::Initial<Ref<Devlogger>>([] { instance = nullptr; });
 
 void Devlogger::Describe(Describer<Devlogger>& d) {
   d.field("msg", &Devlogger::msg)

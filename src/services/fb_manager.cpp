@@ -1,12 +1,14 @@
 #include "services/fb_manager.h"
 
+#include "platform/core/class_wide.h"
 #include "platform/core/log.h"
 #include "platform/sdk/sdk_layer.h"
 #include "services/kept_instance.h"
 
 namespace pourly {
 
-Ref<FB_Manager> FB_Manager::instance;
+Ref<FB_Manager> FB_Manager::instance =
+    ClassWideState::Initial<Ref<FB_Manager>>([] { instance = nullptr; });
 
 void FB_Manager::Awake() {
   if (!KeepFirstInstance(instance, *this)) return;

@@ -23,6 +23,7 @@
 #include "backend/api_manager_fixture.h"
 #include "kit/level_scenes.h"
 #include "level/game_manager.h"
+#include "platform/core/class_wide.h"
 #include "platform/core/time.h"
 
 namespace pourly::testing {
@@ -196,13 +197,7 @@ class AdTest : public EngineTest {
     Time::SetTimeScale(1);
     HttpClient::SetCurrent(nullptr);
   }
-  static void ResetClassWide() {
-    API_Manager::ResetClassWideState();
-    AudioAdPlayer::ResetClassWideState();
-    SetupForMergingAP::ResetClassWideState();
-    SFMAP_REF::ResetClassWideState();
-    OSAudioManager::ResetForNewRun();
-  }
+  static void ResetClassWide() { ClassWideState::ResetAll(); }
 
   // The level, then `adScene` (the backend client, the controller and the player); one frame.
   void Load(const std::string& adScene = "ads.json") {

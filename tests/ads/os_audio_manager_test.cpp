@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "platform/audio/media_volume.h"
+#include "platform/core/class_wide.h"
 #include "platform/core/log.h"
 #include "platform/device/device_layer.h"
 #include "platform/store/key_value_store.h"
@@ -20,8 +21,8 @@ constexpr const char* kNoService = "[AndroidNativeVolumeService] Could not read 
 // The desktop device of the engine, whose media volume has 16 levels (0..15).
 class OSAudioManagerTest : public testing::EngineTest {
  protected:
-  OSAudioManagerTest() { OSAudioManager::ResetForNewRun(); }
-  ~OSAudioManagerTest() override { OSAudioManager::ResetForNewRun(); }
+  OSAudioManagerTest() { ClassWideState::ResetAll(); }
+  ~OSAudioManagerTest() override { ClassWideState::ResetAll(); }
   MediaVolume& volume() { return engine().system<MediaVolume>(); }
 };
 

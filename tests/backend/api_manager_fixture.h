@@ -17,6 +17,7 @@
 
 #include "app/game_hooks.h"
 #include "backend/api_manager.h"
+#include "platform/core/class_wide.h"
 #include "platform/core/log.h"
 #include "platform/device/device_layer.h"
 #include "platform/net/http_client.h"
@@ -126,11 +127,11 @@ class ApiManagerTest : public EngineTest {
     // Before any typed AddComponent, which would register the type under its C++ name.
     RegisterGameTypes();
     HttpClient::SetCurrent(&client_);
-    API_Manager::ResetClassWideState();
+    ClassWideState::ResetAll();
     UseDevice({"3f2b8c1e-0000-4000-8000-00000000abcd", true, ""});
   }
   ~ApiManagerTest() override {
-    API_Manager::ResetClassWideState();
+    ClassWideState::ResetAll();
     HttpClient::SetCurrent(nullptr);
   }
 

@@ -3,6 +3,7 @@
 #include <set>
 
 #include "api_manager_fixture.h"
+#include "platform/core/class_wide.h"
 
 namespace pourly::testing {
 namespace {
@@ -129,7 +130,7 @@ TEST_F(GameDataTest, NoEventIsNeededAndTheAnswerStillBuildsTheUserAgent) {
 }
 
 TEST(CacheBuster, IsASigned32BitDecimalFromTheGeneratorsNotTheClock) {
-  API_Manager::ResetClassWideState();
+  ClassWideState::ResetAll();
   std::set<std::string> values;
   for (int i = 0; i < 50; ++i) {
     const std::string v = API_Manager::GetRandomCB();
@@ -141,7 +142,7 @@ TEST(CacheBuster, IsASigned32BitDecimalFromTheGeneratorsNotTheClock) {
   }
   EXPECT_EQ(API_Manager::ms, 2147483647);
   EXPECT_GT(values.size(), 40u);
-  API_Manager::ResetClassWideState();
+  ClassWideState::ResetAll();
 }
 
 }  // namespace

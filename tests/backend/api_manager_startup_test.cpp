@@ -4,6 +4,7 @@
 
 #include "api_manager_fixture.h"
 #include "app/game_services.h"
+#include "platform/core/class_wide.h"
 #include "platform/store/player_prefs.h"
 
 namespace pourly::testing {
@@ -126,7 +127,7 @@ TEST_F(StartUpTest, EachIdentityAnswerIsCutItsOwnWay) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    API_Manager::ResetClassWideState();
+    ClassWideState::ResetAll();
     engine(EngineOptions{});
     UseDevice({"id", true, ""});
     PointServicesAt(backend_.baseUrl());
@@ -175,7 +176,7 @@ TEST_F(ApiManagerTest, StartUpSurvivesBrokenServices) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    API_Manager::ResetClassWideState();
+    ClassWideState::ResetAll();
     engine(EngineOptions{});
     log_.clear();
     UseDevice({"id", true, ""});

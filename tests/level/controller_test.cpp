@@ -7,6 +7,7 @@
 #include "controller_scene.h"
 #include "level/particle_generator.h"
 #include "level/trignometric_rotation.h"
+#include "platform/core/class_wide.h"
 #include "platform/core/resources.h"
 #include "platform/physics/collider_shapes.h"
 #include "platform/render/line_renderer.h"
@@ -315,8 +316,7 @@ TEST_F(ControllerTest, NothingHappensWhileAnAdPanelIsShown) {
   for (int which = 0; which < 2; ++which) {
     SCOPED_TRACE(which == 0 ? "confirmation panel" : "ad panel");
     Reload();
-    SetupForMergingAP::ResetClassWideState();
-    AudioAdPlayer::ResetClassWideState();
+    ClassWideState::ResetAll();
     GameObject* panel = GameObject::Create("Panel");
     panel->SetActive(false);
     GameObject* ads = GameObject::Create("Ads");

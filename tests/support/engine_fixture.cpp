@@ -1,6 +1,7 @@
 #include "support/engine_fixture.h"
 
 #include "kit/level_scenes.h"
+#include "platform/core/class_wide.h"
 #include "platform/core/log.h"
 #include "platform/store/key_value_store.h"
 
@@ -12,11 +13,13 @@ BuildConfig TestBuild(std::vector<std::string> scenes) {
 
 EngineTest::EngineTest() {
   Log::SetEcho(false);
+  ClassWideState::ResetAll();
   engine(EngineOptions{});
 }
 
 EngineTest::~EngineTest() {
   engine_.reset();
+  ClassWideState::ResetAll();
   Log::SetEcho(true);
 }
 

@@ -1,6 +1,7 @@
 #include "platform/host/game_session.h"
 
 #include "platform/audio/media_volume.h"
+#include "platform/core/class_wide.h"
 #include "platform/physics/physics_world.h"
 #include "platform/store/key_value_store.h"
 
@@ -8,6 +9,8 @@ namespace pourly {
 
 GameSession::GameSession(const HostOptions& options, const GameHooks& hooks)
     : options_(options), hooks_(hooks) {
+  // A run starts with no class-wide state left by an earlier one in this process.
+  ClassWideState::ResetAll();
   EngineOptions eo;
   eo.assets = options.assets;
   eo.seed = options.seed;
