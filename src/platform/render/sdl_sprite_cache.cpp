@@ -46,38 +46,38 @@ Vec2 SvgNativeSize(const std::string& svg) {
   return {};
 }
 
+std::optional<SpriteSlices> SvgSlices(const std::string& svg) {
+  std::smatch m;
+  static const std::regex tag("<svg[^>]*>");
+  if (!std::regex_search(svg, m, tag)) return std::nullopt;
+  const std::string head = m.str();
+  static const std::regex slices(
+      R"re(\sdata-slices\s*=\s*"\s*([\d.]+)[\s,]+([\d.]+)[\s,]+([\d.]+)[\s,]+([\d.]+)\s*")re");
+  if (!std::regex_search(head, m, slices)) return std::nullopt;
+  return SpriteSlices{std::stof(m[1]), std::stof(m[2]), std::stof(m[3]), std::stof(m[4])};
+}
+
 std::optional<SpriteSlices> SdlSpriteCache::Slices(const std::string& name) {
-  if (auto it = sources_.find(name); it != sources_.end() && it->second.slices)
-    return it->second.slices;
-  // The art's stretchable sprites (see assets/sprites/README.md).
-  static const std::map<std::string, SpriteSlices, std::less<>> table = {
-      {"button_wide", {44, 40, 44, 40}},  {"level_button", {30, 30, 30, 30}},
-      {"panel", {48, 48, 48, 48}},        {"panel_header", {90, 0, 90, 0}},
-      {"obstacle_block", {16, 0, 16, 0}},
-  };
-  auto it = table.find(name);
-  if (it == table.end()) return std::nullopt;
-  return it->second;
+  return Load(name).slices;
 }
 
 SdlSpriteCache::SdlSpriteCache(SDL_Renderer* renderer, std::filesystem::path spritesDir)
     : renderer_(renderer), dir_(std::move(spritesDir)) {
   AddShape(kBox,
-           R"(<svg xmlns="http://www.w3.org/2000/svg" width="96" height="96" viewBox="0 0 96 96">)"
-           R"(<rect x="0" y="0" width="96" height="96" rx="24" fill="#FFFFFF"/></svg>)",
-           {24, 24, 24, 24});
-  AddShape(
-      kCapsule,
-      R"(<svg xmlns="http://www.w3.org/2000/svg" width="192" height="96" viewBox="0 0 192 96">)"
-      R"(<rect x="0" y="0" width="192" height="96" rx="48" fill="#FFFFFF"/></svg>)",
-      {48, 0, 48, 0});
+           R"(<svg xmlns="http://www.w3.org/2000/svg" width="96" height="96" viewBox="0 0 96 96")"
+           R"( data-slices="24 24 24 24">)"
+           R"(<rect x="0" y="0" width="96" height="96" rx="24" fill="#FFFFFF"/></svg>)");
+  AddShape(kCapsule,
+           R"(<svg xmlns="http://www.w3.org/2000/svg" width="192" height="96" viewBox="0 0 192 96")"
+           R"( data-slices="48 0 48 0">)"
+           R"(<rect x="0" y="0" width="192" height="96" rx="48" fill="#FFFFFF"/></svg>)");
 }
 
-void SdlSpriteCache::AddShape(const std::string& name, std::string svg, SpriteSlices slices) {
+void SdlSpriteCache::AddShape(const std::string& name, std::string svg) {
   Source& s = sources_[name];
   s.svg = std::move(svg);
   s.size = SvgNativeSize(s.svg);
-  s.slices = slices;
+  s.slices = SvgSlices(s.svg);
   s.ok = true;
 }
 
@@ -118,6 +118,7 @@ SdlSpriteCache::Source& SdlSpriteCache::Load(const std::string& name) {
   text << in.rdbuf();
   s.svg = text.str();
   s.size = SvgNativeSize(s.svg);
+  s.slices = SvgSlices(s.svg);
   if (s.size.x <= 0 || s.size.y <= 0) {
     Log::Error("sprite has no viewBox or size: " + path.string());
     return s;

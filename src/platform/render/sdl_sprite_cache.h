@@ -45,6 +45,7 @@ class SdlSpriteCache {
   const Raster* GetExact(const std::string& name, int width, int height);
   // The viewBox size; {0, 0} when the sprite cannot be read.
   Vec2 NativeSize(const std::string& name);
+  // The sprite's own nine-slice corners (SvgSlices); none: it scales as a whole.
   std::optional<SpriteSlices> Slices(const std::string& name);
 
   // "name@faded": the sprite at half opacity, baked into its rasters, because
@@ -74,7 +75,7 @@ class SdlSpriteCache {
   using RasterKey = std::tuple<int, int, int>;
   Source& Load(const std::string& name);
   const Raster* Find(const std::string& name, Source& s, RasterKey key, int w, int h);
-  void AddShape(const std::string& name, std::string svg, SpriteSlices slices);
+  void AddShape(const std::string& name, std::string svg);
 
   SDL_Renderer* renderer_;
   std::filesystem::path dir_;
@@ -85,5 +86,8 @@ class SdlSpriteCache {
 
 // Reads width/height from an SVG's viewBox (or its width and height); {0, 0} if none.
 Vec2 SvgNativeSize(const std::string& svg);
+// How far in a stretchable sprite's corners reach, for nine-slice drawing: its root element's
+// data-slices="LEFT TOP RIGHT BOTTOM", in the units of its viewBox; none when it has none.
+std::optional<SpriteSlices> SvgSlices(const std::string& svg);
 
 }  // namespace pourly

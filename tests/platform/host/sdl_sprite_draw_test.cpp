@@ -80,5 +80,24 @@ TEST(SvgSizeTest, ReadsTheViewBoxOrTheSize) {
   EXPECT_EQ(SvgNativeSize("<html></html>"), Vec2());
 }
 
+TEST(SvgSizeTest, AStretchableSpriteNamesItsCorners) {
+  const auto slices = SvgSlices(R"(<svg width="360" data-slices="44 40,44 0" height="120">)");
+  ASSERT_TRUE(slices);
+  EXPECT_EQ(slices->left, 44);
+  EXPECT_EQ(slices->top, 40);
+  EXPECT_EQ(slices->right, 44);
+  EXPECT_EQ(slices->bottom, 0);
+  EXPECT_FALSE(SvgSlices(R"(<svg width="30" height="20">)"));
+  EXPECT_FALSE(SvgSlices(R"(<svg width="30"><g data-slices="1 2 3 4"/></svg>)"))
+      << "only the root element's";
+  EXPECT_FALSE(SvgSlices(R"(<svg data-slices="1 2 3">)")) << "four numbers or none";
+  // The art's stretchable sprites carry theirs (assets/sprites/README.md).
+  SdlSpriteCache cache(nullptr, std::filesystem::path(POURLY_ASSETS_DIR) / "sprites");
+  for (const char* name :
+       {"button_wide", "level_button", "panel", "panel_header", "obstacle_block"})
+    EXPECT_TRUE(cache.Slices(name)) << name;
+  EXPECT_FALSE(cache.Slices("star_on"));
+}
+
 }  // namespace
 }  // namespace pourly
