@@ -5,7 +5,7 @@
 #   server/ includes nothing of src/ but base/;
 #   nothing under src/ includes the test scene kit.
 # Run as `cmake -DSOURCE_DIR=<src> -P check_layers.cmake` on every build.
-set(game_folders level progress backend leaderboard ads services menus)
+set(game_folders level progress backend leaderboard ads services menus settings)
 list(JOIN game_folders "|" game_alternatives)
 set(engine_forbidden "#include[ \t]*[\"<]((${game_alternatives}|game|app|kit)/|server/)")
 set(game_forbidden "#include[ \t]*[\"<]((SDL2?/|SDL[_a-z]*\\.h)|box2d/|curl/|sqlite3|app/|kit/|server/)")
@@ -37,7 +37,7 @@ endforeach()
 # other and include none of the others. A call upward goes through a class-wide event
 # (`MyEvent`) or a hook. Every folder right under src/ has its place, so a new one cannot slip
 # past the check.
-set(game_order "backend services progress" ads leaderboard level menus)
+set(game_order settings "backend services progress" ads leaderboard level menus)
 set(other_src_folders platform base app)
 
 function(check_game_order)

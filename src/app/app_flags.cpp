@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/settings.h"
+#include "settings/settings.h"
 
 namespace pourly {
 

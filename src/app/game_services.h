@@ -8,7 +8,7 @@
 #include "platform/core/engine.h"
 #include "platform/host/game_hooks.h"
 #include "platform/net/http_client.h"
-#include "platform/settings.h"
+#include "settings/settings.h"
 
 namespace pourly {
 

@@ -1,7 +1,7 @@
 #include "backend/api_manager_support.h"
 
 #include "platform/net/http_pump.h"
-#include "platform/settings.h"
+#include "settings/settings.h"
 
 namespace pourly::api_manager {
 

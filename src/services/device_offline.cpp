@@ -8,9 +8,9 @@
 #include "platform/core/scene_manager.h"
 #include "platform/net/http_pump.h"
 #include "platform/net/web_request.h"
-#include "platform/settings.h"
 #include "platform/ui/canvas.h"
 #include "services/kept_instance.h"
+#include "settings/settings.h"
 
 namespace pourly {
 

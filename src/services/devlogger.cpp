@@ -3,8 +3,8 @@
 #include "platform/core/class_wide.h"
 #include "platform/core/describe.h"
 #include "platform/core/log.h"
-#include "platform/settings.h"
 #include "services/kept_instance.h"
+#include "settings/settings.h"
 
 namespace pourly {
 

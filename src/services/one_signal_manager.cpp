@@ -2,7 +2,7 @@
 
 #include "platform/core/describe.h"
 #include "platform/sdk/sdk_layer.h"
-#include "platform/settings.h"
+#include "settings/settings.h"
 
 namespace pourly {
 

@@ -21,7 +21,7 @@
 #include "platform/core/log.h"
 #include "platform/device/device_layer.h"
 #include "platform/net/http_client.h"
-#include "platform/settings.h"
+#include "settings/settings.h"
 #include "support/engine_fixture.h"
 #include "support/loopback_server.h"
 #include "support/temp_dir.h"

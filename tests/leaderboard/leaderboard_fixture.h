@@ -9,9 +9,9 @@
 #include "backend/api_manager_fixture.h"
 #include "leaderboard/check_score_eligibility.h"
 #include "platform/core/describe.h"
-#include "platform/settings.h"
 #include "platform/store/player_prefs.h"
 #include "platform/ui/event_system.h"
+#include "settings/settings.h"
 
 namespace pourly::testing {
 

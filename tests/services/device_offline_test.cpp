@@ -11,9 +11,9 @@
 #include <thread>
 
 #include "platform/net/http_client.h"
-#include "platform/settings.h"
 #include "platform/ui/canvas.h"
 #include "services_scene.h"
+#include "settings/settings.h"
 #include "support/loopback_server.h"
 
 namespace pourly::testing {

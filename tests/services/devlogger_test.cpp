@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/settings.h"
 #include "platform/ui/button.h"
 #include "services_scene.h"
+#include "settings/settings.h"
 
 namespace pourly::testing {
 namespace {

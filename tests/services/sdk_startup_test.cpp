@@ -4,9 +4,9 @@
 #include "platform/sdk/desktop_push_sdk.h"
 #include "platform/sdk/desktop_social_sdk.h"
 #include "platform/sdk/sdk_layer.h"
-#include "platform/settings.h"
 #include "services/fb_manager.h"
 #include "services_scene.h"
+#include "settings/settings.h"
 
 namespace pourly::testing {
 namespace {
