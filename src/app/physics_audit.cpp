@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <numbers>
 
 #include "level/glass_fill.h"
 #include "level/particle_generator.h"
@@ -129,33 +130,39 @@ PhysicsAudit::Kind PhysicsAudit::KindOf(const Collider2D& c) const {
 
 void PhysicsAudit::Observe(Engine& engine, size_t frame) {
   engine_ = &engine;
-  if (!setUp_) Setup(engine);
+  const bool first = !setUp_;
+  if (first) Setup(engine);
   PhysicsProbe probe(PhysicsWorld::Current());
   // How fast the script-moved solids go, from their poses a frame apart.
   double fastest = 0;
-  for (const Rigidbody2D* rb : probe.bodies()) {
-    if (!rb->hasBody() || rb->bodyType() == RigidbodyType2D::Static || KindOf(rb) != Kind::kFixed)
-      continue;
-    const Vec2 at = rb->position();
-    const float angle = rb->rotation() * kDeg2Rad;
-    auto [it, fresh] = solidPoses_.try_emplace(rb, at, angle);
-    if (!fresh) {
-      const double dt = Clock::kFixedDeltaTime;
-      fastest =
-          std::max<double>(fastest, ((at - it->second.first).magnitude() +
-                                     std::fabs(angle - it->second.second) * probe.Reach(*rb)) /
-                                        dt);
-      it->second = {at, angle};
-    }
-  }
+  probe.ForEachMovedSolid([&](const void* key, Vec2 at, float angle, float reach) {
+    auto [it, fresh] = solidPoses_.try_emplace(key, at, angle);
+    if (fresh) return;
+    const double turn = std::fabs(std::remainder(angle - it->second.second, 2 * std::numbers::pi));
+    fastest = std::max<double>(
+        fastest, ((at - it->second.first).magnitude() + turn * reach) / Clock::kFixedDeltaTime);
+    it->second = {at, angle};
+  });
   bound_.solidSpeed = std::max(fastest, lastSolidSpeed_);
   lastSolidSpeed_ = fastest;
+  if (glass_) glassNow_ = {glass_->position(), glass_->rotation() * kDeg2Rad};
+  if (first) glassBefore_ = glassNow_;
   CheckBodies(frame);
+  glassBefore_ = glassNow_;
   CheckGlassCount(frame);
   drops_.swap(dropsNow_);
   dropsNow_.clear();
   deepFrames_.swap(deepFramesNow_);
   deepFramesNow_.clear();
+}
+
+// Where a point the glass held a frame ago is now, carried along with it.
+Vec2 PhysicsAudit::SeenFromGlass(Vec2 p) const {
+  const auto& [was, wasAngle] = glassBefore_;
+  const auto& [now, angle] = glassNow_;
+  const float turn = angle - wasAngle, c = std::cos(turn), s = std::sin(turn);
+  const Vec2 r = p - was;
+  return now + Vec2{c * r.x - s * r.y, s * r.x + c * r.y};
 }
 
 void PhysicsAudit::CheckBodies(size_t frame) {
@@ -239,12 +246,26 @@ void PhysicsAudit::CheckDrop(const Rigidbody2D& drop, size_t frame) {
     const CollisionMatrix& matrix = PhysicsWorld::Current().matrix();
     const int layer = go.layer();
     std::vector<const Collider2D*> entered;
+    if (counted && !prev->second.counted && glass_) {
+      // The glass may have moved too: its wall is crossed by the drop's path as seen from it,
+      // in on one side and out on the other (a drop inside that presses on the wall does not
+      // come through it).
+      const Vec2 was = SeenFromGlass(from);
+      probe.ForEachEntered(was, at, [&](const Collider2D& c) {
+        if (c.attachedRigidbody() == glass_) entered.push_back(&c);
+      });
+      for (const Collider2D* c : entered) {
+        bool back = false;
+        probe.ForEachEntered(at, was, [&](const Collider2D& o) { back = back || &o == c; });
+        if (back)
+          Report(AuditClass::kGlassThroughWall, key, frame, 0,
+                 Place("drop", at, "through " + c->gameObject().name()));
+      }
+      entered.clear();
+    }
     probe.ForEachEntered(from, at, [&](const Collider2D& c) { entered.push_back(&c); });
     for (const Collider2D* c : entered) {
       const Kind kind = KindOf(*c);
-      if (counted && !prev->second.counted && c->attachedRigidbody() == glass_ && glass_)
-        Report(AuditClass::kGlassThroughWall, key, frame, 0,
-               Place("drop", at, "through " + c->gameObject().name()));
       if (kind != Kind::kFixed || !matrix.Collides(layer, c->gameObject().layer()) ||
           c->OverlapPoint(at))
         continue;

@@ -91,6 +91,7 @@ class PhysicsAudit {
   void CheckDrop(const Rigidbody2D& drop, size_t frame);
   void CheckLine(const Rigidbody2D& line, size_t frame);
   void CheckGlassCount(size_t frame);
+  Vec2 SeenFromGlass(Vec2 p) const;
 
   Engine* engine_ = nullptr;
   bool setUp_ = false;
@@ -101,9 +102,10 @@ class PhysicsAudit {
   std::array<AuditFinding, kAuditClasses> findings_{};
   std::array<std::unordered_set<uint64_t>, kAuditClasses> seen_;
   std::unordered_map<uint64_t, DropState> drops_, dropsNow_;
-  std::unordered_map<uint64_t, int> deepFrames_, deepFramesNow_;  // segment and solid pairs
-  std::unordered_map<const Rigidbody2D*, std::pair<Vec2, float>> solidPoses_;
+  std::unordered_map<uint64_t, int> deepFrames_, deepFramesNow_;        // segment and solid pairs
+  std::unordered_map<const void*, std::pair<Vec2, float>> solidPoses_;  // by its body
   double lastSolidSpeed_ = 0;
+  std::pair<Vec2, float> glassBefore_{}, glassNow_{};  // the glass's pose, a frame ago and now
   int countedDrops_ = 0;
   int miscounted_ = 0;
 };

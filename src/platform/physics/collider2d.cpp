@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "platform/core/game_object.h"
+#include "platform/physics/held_motion.h"
 #include "platform/physics/particle_fluid.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody2d.h"
@@ -282,10 +283,15 @@ void Collider2D::CheckPlacement() {
     state_.world->NeedsRefresh(*this);
     return;
   }
-  if (state_.ownBody) {
-    Vec3 p = t.position();
-    state_.ownBody->SetTransform({p.x, p.y}, t.rotation().angleZ());
-    wakeAround(state_.ownBody);
+  if (b2Body* own = state_.ownBody) {
+    const Vec3 p = t.position();
+    const float angle = t.rotation().angleZ();
+    if (p.x != own->GetPosition().x || p.y != own->GetPosition().y || angle != own->GetAngle()) {
+      // Moved by game code: from now on it moves as a kinematic body (held_motion.h).
+      if (own->GetType() == b2_staticBody) own->SetType(b2_kinematicBody);
+      state_.world->held().Moved(*own, {p.x, p.y}, angle);
+    }
+    wakeAround(own);
   }
   if (!ComputePlacement().near(state_.placement)) RebuildFixtures();
 }

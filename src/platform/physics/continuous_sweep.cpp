@@ -55,9 +55,12 @@ float BodyReach(const b2Body& body) {
 void ContinuousSweep::Begin(b2World& world) {
   starts_.clear();
   byBody_.clear();
-  for (b2Body* b = world.GetBodyList(); b; b = b->GetNext())
-    if (b->GetType() == b2_dynamicBody && b->IsAwake() && b->IsEnabled())
-      starts_.push_back({b, b->GetWorldCenter(), b->GetAngle()});
+  pushers_.clear();
+  for (b2Body* b = world.GetBodyList(); b; b = b->GetNext()) {
+    if (!b->IsAwake() || !b->IsEnabled()) continue;
+    if (b->GetType() == b2_dynamicBody) starts_.push_back({b, b->GetWorldCenter(), b->GetAngle()});
+    if (b->GetType() == b2_kinematicBody) pushers_.push_back(b);
+  }
 }
 
 const ContinuousSweep::Start* ContinuousSweep::StartOf(const b2Body& body) const {
@@ -195,6 +198,28 @@ bool ContinuousSweep::BoundsOf(const b2Body& body, b2AABB& bounds) {
   return any;
 }
 
+namespace {
+
+// A contact as seen from one of its bodies; solid when it is enabled and neither side is a
+// trigger.
+struct Sides {
+  const b2Fixture* mine;
+  const b2Fixture* theirs;
+  int childMine, childTheirs;
+  bool solid;
+};
+
+Sides SidesOf(const b2Contact& c, const b2Body& body) {
+  const bool mineIsA = c.GetFixtureA()->GetBody() == &body;
+  Sides s{mineIsA ? c.GetFixtureA() : c.GetFixtureB(), mineIsA ? c.GetFixtureB() : c.GetFixtureA(),
+          mineIsA ? c.GetChildIndexA() : c.GetChildIndexB(),
+          mineIsA ? c.GetChildIndexB() : c.GetChildIndexA(), false};
+  s.solid = c.IsEnabled() && !s.mine->IsSensor() && !s.theirs->IsSensor();
+  return s;
+}
+
+}  // namespace
+
 // The candidates are the body's contacts: after the step Box2D has made one for every fixture
 // whose bounds meet the bounds of its whole move, through the world's filter and joints, as
 // its own pass uses them.
@@ -209,14 +234,10 @@ ContinuousSweep::Hit ContinuousSweep::FirstTouch(const Mover& m, float dt) const
   for (const b2ContactEdge* e = mover.GetContactList(); e; e = e->next) {
     const b2Body& other = *e->other;
     if (&other == m.caughtOn || !SweptPair(mover, other)) continue;
-    const b2Contact& c = *e->contact;
-    if (!c.IsEnabled()) continue;
-    const bool moverIsA = c.GetFixtureA()->GetBody() == &mover;
-    const b2Fixture& f = moverIsA ? *c.GetFixtureA() : *c.GetFixtureB();
-    const b2Fixture& theirs = moverIsA ? *c.GetFixtureB() : *c.GetFixtureA();
-    if (f.IsSensor() || theirs.IsSensor()) continue;
-    const int i = moverIsA ? c.GetChildIndexA() : c.GetChildIndexB();
-    const int j = moverIsA ? c.GetChildIndexB() : c.GetChildIndexA();
+    const Sides sides = SidesOf(*e->contact, mover);
+    if (!sides.solid) continue;
+    const b2Fixture &f = *sides.mine, &theirs = *sides.theirs;
+    const int i = sides.childMine, j = sides.childTheirs;
     if (fresh && !b2TestOverlap(f.GetAABB(i), theirs.GetAABB(j))) continue;
     const b2Sweep sweepB = SweepOf(other, dt);
     // Moving less, one against the other, than the thinner of the two is thick, neither can
@@ -263,25 +284,28 @@ float InverseInertia(const b2Body& b) {
 
 // What the contact solver would do at the touch, once: the two stop going into each other
 // where they meet, as an impulse shared by their masses, and keep their motion along it.
-void StopAtTouch(b2Body& mover, const b2Fixture& mine, int childMine, const b2Transform& xfMine,
-                 b2Body& other, const b2Fixture& theirs, int childTheirs,
-                 const b2Transform& xfTheirs, b2Vec2 fallbackNormal) {
+// Gives the normal there, to the mover, and the other's speed along it (0 without a touch).
+std::pair<b2Vec2, float> StopAtTouch(b2Body& mover, const b2Fixture& mine, int childMine,
+                                     const b2Transform& xfMine, b2Body& other,
+                                     const b2Fixture& theirs, int childTheirs,
+                                     const b2Transform& xfTheirs, b2Vec2 fallbackNormal) {
   const b2DistanceOutput out = Closest(mine, childMine, xfMine, theirs, childTheirs, xfTheirs);
   b2Vec2 n = out.pointA - out.pointB;  // to the mover
   if (n.Normalize() <= b2_epsilon) n = fallbackNormal;
-  if (n.LengthSquared() == 0) return;
+  if (n.LengthSquared() == 0) return {n, 0};
   const b2Vec2 p = 0.5f * (out.pointA + out.pointB);
-  const float into =
-      b2Dot(mover.GetLinearVelocityFromWorldPoint(p) - other.GetLinearVelocityFromWorldPoint(p), n);
-  if (into >= 0) return;
+  const float theirSpeed = b2Dot(other.GetLinearVelocityFromWorldPoint(p), n);
+  const float into = b2Dot(mover.GetLinearVelocityFromWorldPoint(p), n) - theirSpeed;
+  if (into >= 0) return {n, theirSpeed};
   const float rm = b2Cross(p - mover.GetWorldCenter(), n);
   const float ro = b2Cross(p - other.GetWorldCenter(), n);
   const float k = InverseMass(mover) + InverseInertia(mover) * rm * rm + InverseMass(other) +
                   InverseInertia(other) * ro * ro;
-  if (k <= 0) return;
+  if (k <= 0) return {n, theirSpeed};
   const b2Vec2 impulse = (-into / k) * n;
   mover.ApplyLinearImpulse(impulse, p, true);
   if (other.GetType() == b2_dynamicBody) other.ApplyLinearImpulse(-impulse, p, true);
+  return {n, theirSpeed};
 }
 
 }  // namespace
@@ -300,15 +324,60 @@ void ContinuousSweep::PutBack(const Start& s, const Hit& hit) const {
   mover.SetTransform(at.p, (1 - hit.t) * mine.a0 + hit.t * mine.a);
   b2Vec2 back = -((mine.c - mine.c0) - (theirs.c - theirs.c0));
   if (back.Normalize() <= b2_epsilon) back.SetZero();
-  StopAtTouch(mover, *hit.mine, hit.childMine, at, *const_cast<b2Fixture*>(hit.theirs)->GetBody(),
-              *hit.theirs, hit.childTheirs, other, back);
+  b2Body& pusher = *const_cast<b2Fixture*>(hit.theirs)->GetBody();
+  const auto [normal, speed] = StopAtTouch(mover, *hit.mine, hit.childMine, at, pusher, *hit.theirs,
+                                           hit.childTheirs, other, back);
+  // What game code moves keeps going for the rest of the step, and pushes the body before it
+  // on, as far as nothing that cannot move is in the way.
+  if (pusher.GetType() == b2_kinematicBody && speed > 0)
+    CarryOn(mover, (1 - hit.t) * dt_ * speed * normal);
+}
+
+// Moves the body by `carry`, up to where it would first touch something that cannot move;
+// it slides along what it already presses on.
+void ContinuousSweep::CarryOn(b2Body& body, b2Vec2 carry) const {
+  b2Sweep sweep;
+  sweep.localCenter = body.GetLocalCenter();
+  sweep.c0 = body.GetWorldCenter();
+  sweep.a0 = sweep.a = body.GetAngle();
+  sweep.alpha0 = 0;
+  float t = 1;
+  for (const b2ContactEdge* e = body.GetContactList(); e; e = e->next) {
+    const b2Body& other = *e->other;
+    const Sides sides = SidesOf(*e->contact, body);
+    if (other.GetType() != b2_staticBody || !sides.solid) continue;
+    const b2Fixture &f = *sides.mine, &theirs = *sides.theirs;
+    const int i = sides.childMine, j = sides.childTheirs;
+    sweep.c = sweep.c0 + carry;
+    b2TOIInput in;
+    in.proxyA.Set(f.GetShape(), i);
+    in.proxyB.Set(theirs.GetShape(), j);
+    in.sweepA = sweep;
+    in.sweepB = SweepOf(other, dt_);
+    in.tMax = t;
+    b2TOIOutput out;
+    b2TimeOfImpact(&out, &in);
+    if (out.state == b2TOIOutput::e_separated) continue;
+    if (out.t > 0) {
+      t = std::min(t, out.t);
+      continue;
+    }
+    // Pressed on it already: only the part of the carry along its surface is left.
+    b2Transform xf, xfOther;
+    sweep.GetTransform(&xf, 0);
+    xfOther = other.GetTransform();
+    const b2Vec2 n = Normal(f, i, xf, theirs, j, xfOther);
+    carry -= std::min(0.0f, b2Dot(carry, n)) * n;
+  }
+  if (t <= 0 || carry.LengthSquared() == 0) return;
+  body.SetTransform(body.GetPosition() + t * carry, body.GetAngle());
 }
 
 // Pushed out as Box2D's pass pushes a bullet out at the start of a step from what it is
 // pressed into: its sub-step's position solve, at its rate and within its largest correction,
 // with only the bullet moving (what it is swept against is taken not to give way). Each round takes
 // every contact point once, from the poses the last round left.
-void ContinuousSweep::PressOut(b2Body& bullet) {
+void ContinuousSweep::PressOut(b2Body& bullet, bool fromStaticOnly) {
   for (int round = 0; round < kPressOutRounds; ++round) {
     bool moved = false;
     for (b2ContactEdge* e = bullet.GetContactList(); e; e = e->next) {
@@ -316,7 +385,7 @@ void ContinuousSweep::PressOut(b2Body& bullet) {
       const b2Fixture& a = *c.GetFixtureA();
       const b2Fixture& b = *c.GetFixtureB();
       if (!c.IsEnabled() || !c.IsTouching() || a.IsSensor() || b.IsSensor() ||
-          !SweptPair(bullet, *e->other))
+          !(fromStaticOnly ? e->other->GetType() == b2_staticBody : SweptPair(bullet, *e->other)))
         continue;
       const b2Transform& xfA = a.GetBody()->GetTransform();
       const b2Transform& xfB = b.GetBody()->GetTransform();
@@ -347,12 +416,40 @@ void ContinuousSweep::PressOut(b2Body& bullet) {
   }
 }
 
+// What game code moves fast is swept as well: the bodies it reaches, moved or not, are swept
+// against it, as Box2D's pass finds the impact of a kinematic body on a dynamic one.
+void ContinuousSweep::AddPushed(float dt) {
+  pushed_.clear();
+  for (const b2Body* k : pushers_) {
+    if (k->GetType() != b2_kinematicBody) continue;
+    const float travel =
+        dt * (k->GetLinearVelocity().Length() + std::fabs(k->GetAngularVelocity()) * BodyReach(*k));
+    if (travel <= kSweepDistance) continue;
+    for (const b2ContactEdge* e = k->GetContactList(); e; e = e->next)
+      if (e->other->GetType() == b2_dynamicBody) pushed_.push_back(e->other);
+  }
+  if (pushed_.empty()) return;
+  std::sort(pushed_.begin(), pushed_.end());
+  pushed_.erase(std::unique(pushed_.begin(), pushed_.end()), pushed_.end());
+  std::vector<const b2Body*> moving;
+  for (const Mover& m : movers_) moving.push_back(m.start->body);
+  std::sort(moving.begin(), moving.end());
+  for (const b2Body* b : pushed_) {
+    const Start* s = StartOf(*b);
+    if (!s || std::binary_search(moving.begin(), moving.end(), b)) continue;
+    Mover m{s};
+    m.reach = BodyReach(*b);
+    if (BoundsOf(*b, m.bounds)) movers_.push_back(m);
+  }
+}
+
 bool ContinuousSweep::WasPutBack(const b2Body& body) const {
   return std::binary_search(putBackBodies_.begin(), putBackBodies_.end(), &body);
 }
 
 void ContinuousSweep::End(float dt) {
   swept_ = caught_ = pressedOut_ = 0;
+  dt_ = dt;
   putBackBodies_.clear();
   movers_.clear();
   for (const Start& s : starts_) {
@@ -364,6 +461,7 @@ void ContinuousSweep::End(float dt) {
     const float travel = (b.GetWorldCenter() - s.centre).Length() + turn * m.reach;
     if (travel > kSweepDistance && BoundsOf(b, m.bounds)) movers_.push_back(m);
   }
+  AddPushed(dt);
   swept_ = static_cast<int>(movers_.size());
   // Touches are found on the step's poses before anything is put back. A body put back can
   // then stand in the way of another (a plank stopped by the floor, under a line that was
@@ -392,6 +490,21 @@ void ContinuousSweep::End(float dt) {
   }
   for (const Start& st : starts_)
     if (st.body->IsBullet() && st.body->IsAwake()) PressOut(*st.body);
+  FreeSqueezed();
+}
+
+// A body pressed between what game code moves, or a heavy line, and something that cannot
+// move has nowhere to go, and the solver's position fix pushes it into whichever of the two
+// it is in less deep, a little each step, until it comes out on the far side of a wall or a
+// peg. What cannot move is the one it must never pass: it is pushed out of that, left in the
+// pusher, which pushes it aside the way it came.
+void ContinuousSweep::FreeSqueezed() {
+  for (b2Body* pusher : pushers_)
+    for (b2ContactEdge* e = pusher->GetContactList(); e; e = e->next) {
+      b2Body& other = *e->other;
+      if (other.GetType() != b2_dynamicBody || other.IsBullet()) continue;
+      PressOut(other, true);
+    }
 }
 
 }  // namespace pourly

@@ -13,6 +13,9 @@
 // A body that would have passed into something is put back at the pose where it first touched
 // it, and its motion into the surface stops there; the next step's contact takes it from there.
 // A bullet left pressed into what it is swept against is pushed out, as Box2D's pass does.
+// What game code moves is kinematic (held_motion.h): a body it reaches is swept against it
+// whether or not it moved itself, carried on by it up to what cannot move, and, squeezed
+// between the two, pushed out of what cannot move.
 #include <box2d/box2d.h>
 
 #include <utility>
@@ -78,9 +81,16 @@ class ContinuousSweep {
   bool WasPutBack(const b2Body& body) const;
   Hit FirstTouch(const Mover& m, float dt) const;
   void PutBack(const Start& s, const Hit& hit) const;
-  void PressOut(b2Body& bullet);
+  void CarryOn(b2Body& body, b2Vec2 carry) const;
+  // Pushes `body` out of what it is pressed into: what it is swept against, or only what
+  // cannot move.
+  void PressOut(b2Body& body, bool fromStaticOnly = false);
+  void FreeSqueezed();
+  void AddPushed(float dt);
 
   std::vector<Start> starts_;
+  std::vector<b2Body*> pushers_;  // awake kinematic bodies, at the step's start
+  std::vector<const b2Body*> pushed_;
   mutable std::vector<const Start*> byBody_;  // starts_ sorted by body, made on the first lookup
   std::vector<const b2Body*> putBackBodies_;  // this step's, sorted
   // The step's working lists, kept so that a step makes no new ones.
@@ -88,6 +98,7 @@ class ContinuousSweep {
   std::vector<std::pair<Mover*, Hit>> hits_;
   std::vector<b2AABB> putBack_;
   int swept_ = 0, caught_ = 0, pressedOut_ = 0;
+  float dt_ = 0;  // of the last step
 };
 
 }  // namespace pourly

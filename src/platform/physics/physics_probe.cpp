@@ -3,6 +3,7 @@
 #include <box2d/box2d.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/physics/collider2d.h"
 #include "platform/physics/continuous_sweep.h"
@@ -61,6 +62,24 @@ void PhysicsProbe::ForEachContact(const Rigidbody2D& body, const Wanted& wanted,
     const Collider2D* theirs = ColliderOf(mineIsA ? *c.GetFixtureB() : *c.GetFixtureA());
     if (!mine || !theirs || !wanted(*theirs)) continue;
     touch(*mine, *theirs, Depth(c));
+  }
+}
+
+void PhysicsProbe::ForEachMovedSolid(const Solid& f) const {
+  for (const b2Body* b = world_.world().GetBodyList(); b; b = b->GetNext()) {
+    if (b->GetType() != b2_kinematicBody || !b->IsEnabled()) continue;
+    float reach = 0;
+    for (const b2Fixture* fx = b->GetFixtureList(); fx; fx = fx->GetNext())
+      for (int c = 0; c < fx->GetShape()->GetChildCount(); ++c) {
+        const b2AABB box = fx->GetAABB(c);
+        const b2Vec2 o = b->GetPosition();
+        const float dx =
+            std::max(std::fabs(box.lowerBound.x - o.x), std::fabs(box.upperBound.x - o.x));
+        const float dy =
+            std::max(std::fabs(box.lowerBound.y - o.y), std::fabs(box.upperBound.y - o.y));
+        reach = std::max(reach, std::sqrt(dx * dx + dy * dy));
+      }
+    f(b, {b->GetPosition().x, b->GetPosition().y}, b->GetAngle(), reach);
   }
 }
 

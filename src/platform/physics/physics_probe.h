@@ -32,6 +32,12 @@ class PhysicsProbe {
   using Touch = std::function<void(const Collider2D& mine, const Collider2D& theirs, float depth)>;
   void ForEachContact(const Rigidbody2D& body, const Wanted& wanted, const Touch& touch) const;
 
+  // Each body that only game code moves (Box2D's kinematic bodies: held bodies, and colliders
+  // with no body above that game code has moved), with its pose and how far its shapes reach
+  // from its origin; `key` tells one from another across steps.
+  using Solid = std::function<void(const void* key, Vec2 at, float angle, float reach)>;
+  void ForEachMovedSolid(const Solid& f) const;
+
   // Each collider, triggers left out, whose surface the straight path from `from` to `to`
   // enters (a path that starts inside one does not enter it).
   void ForEachEntered(Vec2 from, Vec2 to, const std::function<void(const Collider2D&)>& f) const;

@@ -10,6 +10,7 @@
 #include "platform/core/log.h"
 #include "platform/physics/collider2d.h"
 #include "platform/physics/continuous_sweep.h"
+#include "platform/physics/held_motion.h"
 #include "platform/physics/hinge_joint2d.h"
 #include "platform/physics/particle_fluid.h"
 #include "platform/physics/rigidbody2d.h"
@@ -89,6 +90,7 @@ struct PhysicsWorld::Impl : b2ContactListener,
   std::unordered_map<uint64_t, int> pairs;
   size_t lastEvents = 0;
   ContinuousSweep sweep;
+  HeldMotion held;
   ParticleFluid fluid;
 
   // A drop of the fluid began to touch something: the same event as a Box2D contact's.
@@ -191,6 +193,10 @@ ParticleFluid& PhysicsWorld::fluid() {
   return impl_->fluid;
 }
 
+HeldMotion& PhysicsWorld::held() {
+  return impl_->held;
+}
+
 b2Body& PhysicsWorld::ground() {
   if (!impl_->ground) {
     b2BodyDef def;
@@ -245,6 +251,7 @@ void PhysicsWorld::AddBody(Rigidbody2D& body) {
 }
 void PhysicsWorld::RemoveBody(Rigidbody2D& body) {
   Delist(impl_->bodies, body);
+  if (body.state_.body) impl_->held.Forget(*body.state_.body);
 }
 void PhysicsWorld::AddStandalone(Collider2D& c) {
   Enlist(impl_->standalone, c);
@@ -252,6 +259,7 @@ void PhysicsWorld::AddStandalone(Collider2D& c) {
 
 void PhysicsWorld::RemoveStandalone(Collider2D& c) {
   Delist(impl_->standalone, c);
+  if (c.state_.ownBody) impl_->held.Forget(*c.state_.ownBody);
   auto& r = impl_->refresh;
   r.erase(std::remove(r.begin(), r.end(), &c), r.end());
 }
@@ -316,11 +324,13 @@ void PhysicsWorld::FixedStep(double dt) {
   world.SetContinuousPhysics(continuous == Continuous::Box2D);
   ParticleFluid& fluid = impl_->fluid;
   const bool pours = fluid.size() > 0;
+  impl_->held.Begin(static_cast<float>(dt));
   if (pours) fluid.BeforeBodies(world);
   if (swept) impl_->sweep.Begin(world);
   world.Step(static_cast<float>(dt), velocityIterations, positionIterations);
   if (swept) impl_->sweep.End(static_cast<float>(dt));
   if (pours) fluid.Step(world, static_cast<float>(dt), gravity(), impl_->matrix, *impl_);
+  impl_->held.End();
   auto& bodies = impl_->bodies;
   for (size_t i = 0; i < bodies.size(); ++i) bodies[i]->PullPose();
   if (pours)

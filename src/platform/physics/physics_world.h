@@ -15,6 +15,7 @@ class b2World;
 
 namespace pourly {
 
+class HeldMotion;
 class HingeJoint2D;
 class ParticleFluid;
 
@@ -55,6 +56,8 @@ class PhysicsWorld : public Subsystem {
   b2World& world();
   // The drops of bodies whose solver is the particle fluid.
   ParticleFluid& fluid();
+  // Where game code moved the bodies that only it moves (held_motion.h).
+  HeldMotion& held();
   // A static body with no fixtures at the origin, for joints that hold bodies in place.
   b2Body& ground();
   void AddBody(Rigidbody2D& body);

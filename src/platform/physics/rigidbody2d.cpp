@@ -8,6 +8,7 @@
 #include "platform/core/describe.h"
 #include "platform/core/game_object.h"
 #include "platform/physics/collider2d.h"
+#include "platform/physics/held_motion.h"
 #include "platform/physics/particle_fluid.h"
 #include "platform/physics/physics_world.h"
 
@@ -23,6 +24,13 @@ b2BodyType toB2(RigidbodyType2D t) {
     default:
       return b2_dynamicBody;
   }
+}
+
+// A dynamic body frozen on every axis is one that only game code moves: Box2D keeps it as a
+// kinematic body, which nothing pushes and which meets others with the motion game code gives
+// it (held_motion.h).
+b2BodyType B2Type(const Rigidbody2D& rb) {
+  return rb.heldStill() ? b2_kinematicBody : toB2(rb.bodyType());
 }
 
 // A root, or a child of a root that is neither turned nor scaled (the fluid's parent):
@@ -88,7 +96,7 @@ void Rigidbody2D::OnEnable() {
   Transform& t = transform();
   Vec3 p = t.position();
   b2BodyDef def;
-  def.type = toB2(bodyType_);
+  def.type = B2Type(*this);
   def.position.Set(p.x, p.y);
   def.angle = t.rotation().angleZ();
   def.gravityScale = gravityScale_;
@@ -199,9 +207,13 @@ void Rigidbody2D::SetBodyType(RigidbodyType2D type) {
     return;
   }
   if (!state_.body) return;
-  state_.body->SetType(toB2(type));
+  state_.body->SetType(B2Type(*this));
   ApplyMass();
   UpdateFreeze();
+}
+
+bool Rigidbody2D::heldStill() const {
+  return bodyType_ == RigidbodyType2D::Dynamic && freezeX_ && freezeY_ && freezeRotation_;
 }
 
 void Rigidbody2D::SetGravityScale(float scale) {
@@ -259,6 +271,7 @@ void Rigidbody2D::SetConstraints(bool freezeX, bool freezeY, bool freezeRotation
   freezeY_ = freezeY;
   freezeRotation_ = freezeRotation;
   if (!state_.body) return;
+  if (state_.body->GetType() != B2Type(*this)) state_.body->SetType(B2Type(*this));
   state_.body->SetFixedRotation(freezeRotation);
   ApplyMass();
   UpdateFreeze();
@@ -297,7 +310,7 @@ Vec2 Rigidbody2D::velocity() const {
 void Rigidbody2D::SetVelocity(Vec2 v) {
   velocity_ = v;
   if (state_.particle) state_.world->fluid().SetVelocity(state_.particle, v);
-  if (state_.body) state_.body->SetLinearVelocity({v.x, v.y});
+  if (state_.body && !heldStill()) state_.body->SetLinearVelocity({v.x, v.y});
 }
 
 float Rigidbody2D::angularVelocity() const {
@@ -306,7 +319,7 @@ float Rigidbody2D::angularVelocity() const {
 }
 
 void Rigidbody2D::SetAngularVelocity(float degreesPerSecond) {
-  if (freezeRotation_) return;
+  if (freezeRotation_ || heldStill()) return;
   angularVelocity_ = degreesPerSecond;
   if (state_.body) state_.body->SetAngularVelocity(degreesPerSecond * kDeg2Rad);
 }
@@ -362,7 +375,10 @@ void Rigidbody2D::PushIfMoved() {
     state_.z = p.z;
     if (p.x != state_.lastPos.x || p.y != state_.lastPos.y || a != state_.lastAngle) {
       b2Body* b = state_.body;
-      b->SetTransform({p.x, p.y}, a);
+      if (heldStill())
+        state_.world->held().Moved(*b, {p.x, p.y}, a);
+      else
+        b->SetTransform({p.x, p.y}, a);
       // A moved static body would leave what rests on it asleep in mid-air.
       if (b->GetType() != b2_staticBody)
         b->SetAwake(true);

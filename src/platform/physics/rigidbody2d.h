@@ -49,6 +49,8 @@ class Rigidbody2D : public Component {
   bool freezePositionY() const { return freezeY_; }
   bool freezeRotation() const { return freezeRotation_; }
   void SetConstraints(bool freezeX, bool freezeY, bool freezeRotation);
+  // Dynamic and frozen on every axis: only game code moves it, and nothing pushes it.
+  bool heldStill() const;
 
   Vec2 velocity() const;
   void SetVelocity(Vec2 v);
