@@ -252,6 +252,69 @@ test("a touch line draws one stroke, a second finger draws nothing, and turning 
   await page.phone({ landscape: false });
 });
 
+// The controls a press reaches now, in CSS pixels of the page, by name.
+async function controls(page) {
+  await page.eval("Module.pourly.controls = null, Module.pourly.controlsWanted = true, 0");
+  return page.waitFor("the controls", `Module.pourly.controls && (() => {
+    const box = Module.canvas.getBoundingClientRect();
+    const sx = box.width / Module.canvas.width, sy = box.height / Module.canvas.height;
+    return JSON.stringify(Object.fromEntries(Module.pourly.controls.map((c) => [c.name,
+      { x: box.left + c.x * sx, y: box.top + c.y * sy, w: c.w * sx, h: c.h * sy }])));
+  })()`).then(JSON.parse);
+}
+const middle = (c) => ({ x: c.x + c.w / 2, y: c.y + c.h / 2 });
+
+// Held sideways the 9:16 field keeps its aspect in the middle (219 of 844 CSS px wide) and the
+// controls use the width: the level's corner buttons move into the side margins at a
+// fingertip's size, a panel grows as far as the height lets it, and nothing is drawn smaller
+// than upright. Turned back, everything is where it was.
+test("landscape: the controls are drawn at least as large as upright, the corner ones in the margins at 44 CSS px", async () => {
+  const { page, base } = browser;
+  await page.open(`${base}/pourly.html?scene=1`, 20);
+  const upright = await controls(page);
+  const bar = ["Home", "Reload", "Hint", "Pause/PauseButton/Button"]
+    .map((n) => Object.keys(upright).find((k) => k.endsWith(n)));
+  assert.ok(bar.every(Boolean), `the level's buttons: ${Object.keys(upright)}`);
+  await page.tap(middle(upright[bar[3]]).x, middle(upright[bar[3]]).y);
+  await page.waitFor("the pause panel", "Module.pourly.summary.paused === true", 10000);
+  const panelUpright = await controls(page);
+  assert.ok(Object.keys(panelUpright).length >= 5, `the pause panel: ${Object.keys(panelUpright)}`);
+
+  await page.phone({ landscape: true });
+  await page.waitFor("the page turned", "innerWidth === 844");
+  const panelTurned = await controls(page);
+  await page.screenshot(path.join(shots, "phone-landscape-paused.png"));
+  assert.deepEqual(Object.keys(panelTurned).sort(), Object.keys(panelUpright).sort());
+  for (const [name, c] of Object.entries(panelTurned)) {
+    const was = panelUpright[name];
+    assert.ok(c.w >= was.w - 0.5 && c.h >= was.h - 0.5, `${name}: ${c.w}x${c.h} turned, ${was.w}x${was.h} upright`);
+    assert.ok(c.y >= 0 && c.y + c.h <= 390 && c.x >= 0 && c.x + c.w <= 844, `${name} leaves the screen`);
+  }
+  const resume = Object.entries(panelTurned).find(([n]) => n.endsWith("Resume"))[1];
+  await page.tap(middle(resume).x, middle(resume).y);
+  await page.waitFor("the game resumed", "Module.pourly.summary.paused === false", 10000);
+  const turned = await controls(page);
+  await page.screenshot(path.join(shots, "phone-landscape-level.png"));
+  const field = { left: 422 - 390 * 9 / 32, right: 422 + 390 * 9 / 32 };
+  for (const name of bar) {
+    const c = turned[name], was = upright[name];
+    assert.ok(c, `${name} is not reachable turned`);
+    assert.ok(Math.min(c.w, c.h) >= 44, `${name} is drawn ${c.w}x${c.h} CSS px`);
+    assert.ok(c.w >= was.w && c.h >= was.h, `${name}: smaller than upright`);
+    assert.ok(c.x + c.w <= field.left || c.x >= field.right, `${name} lies over the field`);
+    assert.ok(c.x >= 0 && c.x + c.w <= 844 && c.y >= 0 && c.y + c.h <= 390, `${name} leaves the screen`);
+  }
+
+  await page.phone({ landscape: false });
+  await page.waitFor("the page upright", "innerWidth === 390");
+  const back = await controls(page);
+  for (const name of bar) {
+    for (const k of ["x", "y", "w", "h"]) {
+      assert.ok(Math.abs(back[name][k] - upright[name][k]) < 0.5, `${name}.${k} moved after turning back`);
+    }
+  }
+});
+
 // Offline the overlay covers the screen, as it must: the level is played by a page that opens
 // it itself, which starts no connectivity check; the menu's check shows the overlay.
 test("offline: the game loads from its cache and plays by replay, the overlay shows, and it goes when the network returns", async () => {

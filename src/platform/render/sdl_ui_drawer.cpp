@@ -12,6 +12,7 @@
 #include "platform/ui/input_field.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
+#include "platform/ui/ui_layout.h"
 #include "platform/ui/ui_system.h"
 
 namespace pourly {
@@ -34,10 +35,10 @@ TextAlign AlignOf(TextAlignment a) {
 
 }  // namespace
 
-SdlUiDrawer::Placed SdlUiDrawer::Place(const UiElement& e, const UiScreenMap& map,
+SdlUiDrawer::Placed SdlUiDrawer::Place(const UiElement& e, const UiLayout& layout,
                                        const ScreenView& view) const {
-  UiRect r = e.screenRect(map);
-  return {view.ToOutput(r.min), view.ToOutput(r.max), map.scale * view.scale()};
+  const UiLayout::Placed p = layout.Place(e);
+  return {view.ToOutput(p.rect.min), view.ToOutput(p.rect.max), p.scale * view.scale()};
 }
 
 void SdlUiDrawer::TrackPress(Engine& engine) {
@@ -166,11 +167,11 @@ void SdlUiDrawer::DrawInputField(const UiElement& e, Placed p) {
 
 void SdlUiDrawer::Draw(Engine& engine, const ScreenView& view) {
   TrackPress(engine);
-  UiScreenMap map = UiScreenMap::For(view.screenWidth, view.screenHeight);
   auto elements = UiSystem::DrawOrder();
+  const UiLayout layout(UiScreenMap::For(view.screenWidth, view.screenHeight), elements);
   elements_ = static_cast<int>(elements.size());
   for (UiElement* e : elements) {
-    Placed p = Place(*e, map, view);
+    Placed p = Place(*e, layout, view);
     if (dynamic_cast<Image*>(e))
       DrawImage(*e, p, engine);
     else if (dynamic_cast<Text*>(e))

@@ -16,7 +16,7 @@ class GameObject;
 class UiElement;
 class Button;
 struct UiRect;
-struct UiScreenMap;
+class UiLayout;
 
 class SdlUiDrawer {
  public:
@@ -31,7 +31,7 @@ class SdlUiDrawer {
     Vec2 min, max;  // output pixels
     float scale;    // output pixels per reference pixel
   };
-  Placed Place(const UiElement& e, const UiScreenMap& map, const ScreenView& view) const;
+  Placed Place(const UiElement& e, const UiLayout& layout, const ScreenView& view) const;
   void TrackPress(Engine& engine);
   // How the button on `go` (if any) changes the look of its picture.
   Rgba8 ButtonTint(const GameObject& go, Rgba8 color, Placed& place, Engine& engine) const;

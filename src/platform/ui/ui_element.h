@@ -21,7 +21,7 @@ class UiElement : public Component {
   UiRect referenceRect() const;
   // On the running engine's screen; min is the top-left corner.
   UiRect screenRect() const;
-  // Placed for the screen's shape: see UiScreenMap's slack.
+  // Placed for the screen's shape (UiLayout; for many elements, make one UiLayout).
   UiRect screenRect(const UiScreenMap& map) const;
 
   // Takes part in pointer hits (blocks what lies under it).

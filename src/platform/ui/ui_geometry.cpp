@@ -22,6 +22,10 @@ UiScreenMap UiScreenMap::Current() {
   return For(Screen::width(), Screen::height());
 }
 
+float UiScreenMap::sideScale() const {
+  return std::clamp(slack.x / kSideReach, 1.0f, kMaxSideScale);
+}
+
 Vec2 UiScreenMap::AnchorShift(Vec2 p) const {
   auto toEdge = [](float at, float edge, float slack) {
     return at >= edge ? slack : at <= -edge ? -slack : 0.0f;

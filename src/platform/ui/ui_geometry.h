@@ -37,6 +37,13 @@ struct UiScreenMap {
   // icon and percentage) stays together.
   static constexpr float kEdgeX = kUiReferenceWidth * 0.29f;
   static constexpr float kEdgeY = kUiReferenceHeight / 4;
+  // On a screen wider than the frame the controls at its sides grow into the margins
+  // (UiLayout): by the margin's width over kSideReach, the most a side group reaches in from
+  // the frame's edge, so a grown group stays in its margin; at most kMaxSideScale, which draws
+  // the smallest corner button of a landscape phone as large as a fingertip.
+  static constexpr float kSideReach = 300;
+  static constexpr float kMaxSideScale = 2.25f;
+  float sideScale() const;
 
   // scale = min(w / 1080, h / 1920), centred on the screen.
   static UiScreenMap For(int screenWidth, int screenHeight);

@@ -8,6 +8,7 @@
 #include "platform/ui/input_field.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/ui_element.h"
+#include "platform/ui/ui_layout.h"
 #include "platform/ui/vertical_layout_group.h"
 
 namespace pourly {
@@ -96,11 +97,11 @@ UiRect Grown(const UiRect& r, float minimum) {
 }  // namespace
 
 UiElement* UiSystem::HitTest(Vec2 screen) {
-  UiScreenMap map = UiScreenMap::Current();
   std::vector<UiElement*> order = DrawOrder();
+  const UiLayout layout(UiScreenMap::Current(), order);
   auto front = order.rbegin();
   while (front != order.rend() &&
-         !((*front)->raycastTarget() && (*front)->screenRect(map).Contains(screen)))
+         !((*front)->raycastTarget() && layout.Place(**front).rect.Contains(screen)))
     ++front;
   UiElement* hit = front == order.rend() ? nullptr : *front;
   const float minimum = Get().minimumTarget_;
@@ -112,7 +113,7 @@ UiElement* UiSystem::HitTest(Vec2 screen) {
   for (auto it = order.rbegin(); it != front; ++it) {
     UiElement* control = Control(*it);
     if (!(*it)->raycastTarget() || !control || !Interactable(control)) continue;
-    const UiRect r = (*it)->screenRect(map);
+    const UiRect r = layout.Place(**it).rect;
     if (!Grown(r, minimum).Contains(screen)) continue;
     const float d = Outside(r, screen);
     if (!nearest || d < distance) nearest = *it, distance = d;

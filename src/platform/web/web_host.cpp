@@ -12,6 +12,7 @@
 #include "platform/host/window_host.h"
 #include "platform/store/player_prefs.h"
 #include "platform/web/idb_sync.h"
+#include "platform/web/web_controls.h"
 #include "platform/web/web_text_field.h"
 
 namespace pourly {
@@ -48,7 +49,10 @@ void Tick(void* arg) {
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   ++run.frames;
   run.sync.AfterFrame();
-  if (more) run.textField.AfterFrame(run.window);
+  if (more) {
+    run.textField.AfterFrame(run.window);
+    ReportControls(run.window);
+  }
   EM_ASM(
       {
         var p = Module.pourly;

@@ -108,8 +108,12 @@ TEST_F(UiRectTest, OnAWideScreenCornerGroupsKeepToTheCornersAndShadesCoverEveryt
   auto* panel = Add<Image>(*canvas, "Panel", {0, 0}, {600, 600});
   auto* shade = Add<Image>(*canvas, "Shade", {0, 0}, {1080, 1920});
 
-  EXPECT_NEAR(bar->screenRect().centre().x, 960 + (-440 - slack) * k, 1e-2);
-  EXPECT_NEAR(bar->screenRect().centre().y, 540 - 860 * k, 1e-2);
+  // The corner group grows into the margin about the screen's corner: 100 reference pixels in
+  // from each edge become 100 times the side scale.
+  const float grow = UiScreenMap::kMaxSideScale;
+  EXPECT_NEAR(bar->screenRect().centre().x, 960 + (-540 - slack + 100 * grow) * k, 1e-2);
+  EXPECT_NEAR(bar->screenRect().centre().y, 540 - (960 - 100 * grow) * k, 1e-2);
+  EXPECT_NEAR(bar->screenRect().size().x, 120 * grow * k, 1e-2);
   EXPECT_NEAR(icon->screenRect().centre().x, bar->screenRect().centre().x, 1e-2);
   EXPECT_NEAR(panel->screenRect().centre().x, 960, 1e-2);
   UiRect s = shade->screenRect();
@@ -137,13 +141,16 @@ TEST_F(UiRectTest, PartsLaidOnAPanelStayWithIt) {
     engine().input().screenWidth = w;
     engine().input().screenHeight = h;
     const UiScreenMap map = UiScreenMap::Current();
-    const Vec2 boardShift = board->screenRect().centre() - map.ToScreen(Vec2{0, -60});
+    // The board may grow (on the wide screen); its parts keep their places on it at its scale.
+    const UiRect b = board->screenRect();
+    const float scale = b.size().y / 1500;
     for (const Image* part : {ribbon, close}) {
-      const Vec2 placed = map.ToScreen(part->referenceRect().centre());
-      EXPECT_NEAR(part->screenRect().centre().x - placed.x, boardShift.x, 1e-2)
+      const Vec2 offset = part->referenceRect().centre() - Vec2{0, -60};
+      EXPECT_NEAR(part->screenRect().centre().x - b.centre().x, offset.x * scale, 1e-2)
           << part->gameObject().name();
-      EXPECT_NEAR(part->screenRect().centre().y - placed.y, boardShift.y, 1e-2)
+      EXPECT_NEAR(part->screenRect().centre().y - b.centre().y, -offset.y * scale, 1e-2)
           << part->gameObject().name();
+      EXPECT_NEAR(part->screenRect().size().x, part->referenceRect().size().x * scale, 1e-2);
     }
     const Vec2 cornerShift = corner->screenRect().centre() - map.ToScreen(Vec2{455, 875});
     EXPECT_GT(std::fabs(cornerShift.x) + std::fabs(cornerShift.y), 10)
