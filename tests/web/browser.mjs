@@ -97,6 +97,8 @@ class Page {
         this.console.push(msg.params.args.map((a) => a.value ?? a.description).join(" "));
       } else if (msg.method === "Runtime.exceptionThrown") {
         this.console.push("exception: " + msg.params.exceptionDetails.exception?.description);
+      } else if (msg.method === "Inspector.targetCrashed") {
+        this.crashed = true;
       }
     });
   }
@@ -253,23 +255,52 @@ export async function startBrowser({ webDir, server, tmp, phone = false }) {
     `--user-data-dir=${path.join(tmp, "profile")}`, "--remote-debugging-address=127.0.0.1",
     `--remote-debugging-port=${debugPort}`, "about:blank"]);
   await chromium.waitFor(/DevTools listening/, 30000, "chromium");
-  const targets = await until("a page target", async () => {
-    const r = await fetch(`http://127.0.0.1:${debugPort}/json/list`).catch(() => null);
+  const devtools = `http://127.0.0.1:${debugPort}/json`;
+  let target = await until("a page target", async () => {
+    const r = await fetch(`${devtools}/list`).catch(() => null);
     const list = r && (await r.json());
     return list && list.find((t) => t.type === "page");
   }, 20000);
-  const WS = webSocketClass();
-  const socket = new WS(targets.webSocketDebuggerUrl);
-  await new Promise((resolve, reject) => {
-    socket.addEventListener("open", resolve);
-    socket.addEventListener("error", reject);
-  });
-  const page = new Page(socket);
-  await page.send("Page.enable");
-  await page.send("Runtime.enable");
-  if (phone) await page.phone();
+  const connect = async () => {
+    const WS = webSocketClass();
+    const socket = new WS(target.webSocketDebuggerUrl);
+    await new Promise((resolve, reject) => {
+      socket.addEventListener("open", resolve);
+      socket.addEventListener("error", reject);
+    });
+    const page = new Page(socket);
+    await page.send("Page.enable");
+    await page.send("Runtime.enable");
+    await page.send("Inspector.enable");
+    if (phone) await page.phone();
+    return page;
+  };
+  const page = await connect();
   return {
     page,
+    // The tab goes away outright, closed (its page hears pagehide, as when a player swipes it
+    // away) or with `crash` its renderer killed (it hears nothing); a new tab takes its place
+    // as `page`.
+    async replaceTab({ crash = false } = {}) {
+      const old = this.page;
+      if (crash) {
+        old.send("Page.crash").catch(() => {});
+      } else {
+        await fetch(`${devtools}/close/${target.id}`);
+      }
+      if (crash) {
+        await until("the renderer killed", () => old.crashed, 20000);
+        await fetch(`${devtools}/close/${target.id}`);
+      }
+      await until("the old tab gone", async () => {
+        const list = await (await fetch(`${devtools}/list`)).json();
+        return !list.some((t) => t.id === target.id);
+      }, 20000);
+      old.socket.close();
+      target = await (await fetch(`${devtools}/new?about:blank`, { method: "PUT" })).json();
+      this.page = await connect();
+      return this.page;
+    },
     base: `http://127.0.0.1:${serverPort}`,
     serverLines: lines,
     stopServer: () => backend.stop(),
@@ -278,7 +309,7 @@ export async function startBrowser({ webDir, server, tmp, phone = false }) {
       await backend.waitFor(/serving on/, 20000, "pourly-server");
     },
     async close() {
-      socket.close();
+      this.page.socket.close();
       await Promise.all([chromium.stop(), backend.stop()]);
     },
   };

@@ -354,3 +354,33 @@ test("a win left within its first two seconds is kept", async () => {
   await page.open(`${base}/pourly.html`, 5);
   assert.ok((await page.storeInt("Star3")) >= 1, "the win was lost with the page");
 });
+
+// The game's writes of its store to IndexedDB never start (a write already under way when
+// this runs began before the win, so it cannot carry it).
+const holdSyncs = "FS.syncfs = function () {}, 0";
+
+// A tab swiped away runs its pagehide and nothing after it; a killed renderer runs nothing. The
+// game's own writes to IndexedDB are held back here, so only the page's last write on leaving
+// can carry the win; killed, the store still opens with its last completed write.
+test("a tab closed outright keeps the win it had not written yet; a killed one keeps the last completed write", async () => {
+  const { base } = browser;
+  let page = browser.page;
+  await page.open(`${base}/pourly.html`, 1);
+  await storeReplay(page, 4, false);
+  await storeReplay(page, 5, false);
+  assert.equal(await page.storeInt("Star4"), 0);
+  await page.open(`${base}/pourly.html?scene=4&replay=/data/level4.json`, 1);
+  await page.eval(holdSyncs);
+  await page.waitFor("the win stored in the game", `Module.ccall("pourly_store_int", "number", ["string"], ["Star4"]) >= 1`, 120000);
+  page = await browser.replaceTab();
+  await page.open(`${base}/pourly.html`, 5);
+  assert.ok((await page.storeInt("Star4")) >= 1, "the win went with the closed tab");
+
+  await page.open(`${base}/pourly.html?scene=5&replay=/data/level5.json`, 1);
+  await page.eval(holdSyncs);
+  await page.waitFor("the next win stored in the game", `Module.ccall("pourly_store_int", "number", ["string"], ["Star5"]) >= 1`, 120000);
+  page = await browser.replaceTab({ crash: true });
+  await page.open(`${base}/pourly.html`, 5);
+  assert.ok((await page.storeInt("Star4")) >= 1, "the last completed write was lost");
+  assert.equal(await page.storeInt("Star5"), 0, "a killed page wrote after all: this test no longer kills it");
+});

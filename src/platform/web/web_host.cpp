@@ -118,7 +118,7 @@ int StartWebHost(const HostOptions& options, const GameHooks& hooks, std::ostrea
         hidden = true;
         Module.ccall("pourly_page_hidden", null, ["number"], [1]);
       }
-      FS.syncfs(false, function(err){});
+      if (!Module.pourly.flushStore()) FS.syncfs(false, function(err){});
     };
     var back = function() {
       if (hidden) {
