@@ -1,8 +1,9 @@
 // Times of the web build in headless Chromium: the first frame after the page starts loading
 // (cold, from the caches, and cold on a slow phone with and without compression), and frame
-// times (the game's update plus drawing, per animation frame) while 540 drops are on screen: a
-// level with three water taps started by a plain tap, so nothing stops the pour.
-//   node bench/web/frame_times.mjs [build-web] [build/pourly-server] [scene]
+// times (the game's update plus drawing, per animation frame) while a scene's taps pour, with
+// their drops on screen: the developer scenes pour_bench_540 and pour_bench_900 (three and five
+// water taps over a closed box, started by a plain tap) unless scenes are named.
+//   node bench/web/frame_times.mjs [build-web] [build/pourly-server] [scene,scene...]
 // POURLY_BENCH_SLOW=0 leaves out the slow phone (two loads of a minute or so).
 // Prints one JSON line. Needs the build of scripts/web and a pourly-server.
 import fs from "node:fs";
@@ -11,8 +12,7 @@ import { startBrowser, tempFolder } from "../../tests/web/browser.mjs";
 
 const webDir = process.argv[2] || "build-web";
 const server = process.argv[3] || "build/pourly-server";
-// Level 29 pours from three water taps: 3 x 180 drops.
-const scene = process.argv[4] || "29";
+const scenes = (process.argv[4] || "pour_bench_540,pour_bench_900").split(",");
 const tmp = tempFolder();
 const browser = await startBrowser({ webDir, server, tmp });
 const { page, base } = browser;
@@ -44,6 +44,30 @@ async function slowPhone(identity) {
     await page.send("Network.setExtraHTTPHeaders", { headers: {} });
   }
 }
+// A plain tap starts the scene's taps without drawing; from then on every frame is sampled
+// until 600 have run. Frame times of the frames with (nearly) every drop out, and of all those
+// with drops.
+async function pour(scene) {
+  const tap = { screen: { width: 1080, height: 1920 },
+    frames: [{ pressed: true, held: true, x: 540, y: 1200 }, { released: true }] };
+  await page.eval(`FS.writeFile("/data/bench-tap.json", ${JSON.stringify(JSON.stringify(tap))}),
+    new Promise((r) => FS.syncfs(false, r))`);
+  await page.open(`${base}/pourly.html?scene=${scene}&replay=/data/bench-tap.json`, 1);
+  await page.eval("Module.pourly.samples = [], 0");
+  await page.waitFor("the pour's end", "Module.pourly.samples.length > 600", 120000);
+  const samples = await page.eval("JSON.stringify(Module.pourly.samples)").then(JSON.parse);
+  const peak = Math.max(...samples.map(([, n]) => n));
+  const full = samples.filter(([, n]) => n >= 0.95 * peak).map(([ms]) => ms);
+  const pouring = samples.filter(([, n]) => n > 0).map(([ms]) => ms);
+  return {
+    peak_drops: peak,
+    frames_full: full.length,
+    frame_ms_full_median: +median(full).toFixed(2),
+    frame_ms_full_p99: +p99(full).toFixed(2),
+    frame_ms_pour_median: +median(pouring).toFixed(2),
+  };
+}
+
 try {
   await page.send("Network.enable");
   const cold = [], cached = [];
@@ -57,30 +81,13 @@ try {
     first_frame_slow4g_cpu4_ms: await slowPhone(false),
     first_frame_slow4g_cpu4_uncompressed_ms: await slowPhone(true),
   };
-  const firstFrames = cold;
-  // A plain tap starts the level without drawing, so no stroke catches the fluid and the drops
-  // pile up; the replay goes into the page's stored folder, which survives the next load.
-  const tap = { screen: { width: 1080, height: 1920 },
-    frames: [{ pressed: true, held: true, x: 540, y: 1200 }, { released: true }] };
-  await page.eval(`FS.writeFile("/data/bench-tap.json", ${JSON.stringify(JSON.stringify(tap))}),
-    new Promise((r) => FS.syncfs(false, r))`);
-  await page.open(`${base}/pourly.html?scene=${scene}&replay=/data/bench-tap.json`, 1);
-  await page.eval("Module.pourly.samples = [], 0");
-  await page.waitFor("the pour's end", "Module.pourly.samples.length > 600", 120000);
-  const samples = await page.eval("JSON.stringify(Module.pourly.samples)").then(JSON.parse);
-  // The frames with (nearly) all the fluid out: drops that a heat source melts go early.
-  const peak = Math.max(...samples.map(([, n]) => n));
-  const full = samples.filter(([, n]) => n >= 0.95 * peak).map(([ms]) => ms);
-  const pouring = samples.filter(([, n]) => n > 0).map(([ms]) => ms);
+  const pours = {};
+  for (const scene of scenes) pours[scene] = await pour(scene);
   console.log(JSON.stringify({
-    first_frame_cold_ms: median(firstFrames),
+    first_frame_cold_ms: median(cold),
     first_frame_cached_ms: median(cached),
     ...slow,
-    frames_full: full.length,
-    frame_ms_full_median: +median(full).toFixed(2),
-    frame_ms_full_p99: +p99(full).toFixed(2),
-    frame_ms_pour_median: +median(pouring).toFixed(2),
-    peak_drops: peak,
+    pours,
   }));
 } finally {
   await browser.close();

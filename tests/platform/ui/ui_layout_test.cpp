@@ -1,5 +1,7 @@
 // The layout on a phone held either way: a level's bar, a note that points at it, and a panel
 // over its shade, on 844 x 390 and 390 x 844 CSS pixels at 3 device pixels each.
+#include "platform/ui/ui_layout.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,7 +9,6 @@
 
 #include "platform/ui/image.h"
 #include "platform/ui/slider.h"
-#include "platform/ui/ui_layout.h"
 #include "platform/ui/ui_system.h"
 #include "ui_scene.h"
 
