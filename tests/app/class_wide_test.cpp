@@ -11,6 +11,8 @@
 #include "backend/api_manager.h"
 #include "leaderboard/check_score_eligibility.h"
 #include "platform/host/game_session.h"
+#include "platform/ui/canvas.h"
+#include "services/device_offline.h"
 #include "services/devlogger.h"
 #include "services/fb_manager.h"
 #include "support/engine_fixture.h"
@@ -52,6 +54,10 @@ TEST_F(ClassWideTest, ResettingForgetsEveryKeptInstance) {
               CHeckScoreEligibility::instance && FB_Manager::instance && Devlogger::kept());
   GameObject::Create("Refs")->AddComponent<SFMAP_REF>();
   ASSERT_TRUE(SFMAP_REF::instance);
+  GameObject* offline = GameObject::Create("Offline");
+  offline->AddComponent<Canvas>();
+  offline->AddComponent<DeviceOffline>();
+  ASSERT_TRUE(DeviceOffline::kept());
 
   ClassWideState::ResetAll();
   EXPECT_FALSE(SetupForMergingAP::instance);
@@ -60,6 +66,7 @@ TEST_F(ClassWideTest, ResettingForgetsEveryKeptInstance) {
   EXPECT_FALSE(CHeckScoreEligibility::instance);
   EXPECT_FALSE(FB_Manager::instance);
   EXPECT_FALSE(Devlogger::kept());
+  EXPECT_FALSE(DeviceOffline::kept());
 }
 
 TEST(ClassWideSession, StartsWithoutTheListenersAndAnswersOfAnEarlierRun) {
