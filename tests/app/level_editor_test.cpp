@@ -75,8 +75,8 @@ nlohmann::json ScreenFrame(const Step& s) {
   return f;
 }
 
-// Runs `pourly --edit 7` on a copy of the assets with the script, and returns the saved scene.
-ojson EditLevelSeven(const std::vector<Step>& steps, TempDir& dir) {
+// Runs `pourly --edit 15` on a copy of the assets with the script, and returns the saved scene.
+ojson EditLevelFifteen(const std::vector<Step>& steps, TempDir& dir) {
   const auto assets = dir.path() / "assets";
   std::filesystem::copy(kAssets, assets, std::filesystem::copy_options::recursive);
   nlohmann::json frames = nlohmann::json::array({nlohmann::json::object()});
@@ -85,11 +85,11 @@ ojson EditLevelSeven(const std::vector<Step>& steps, TempDir& dir) {
   std::ofstream(script) << nlohmann::json{
       {"screen", {{"width", 1080}, {"height", 1920}}},
       {"frames", frames}}.dump();
-  const auto run = testing::RunPourly("--headless --edit 7 --frames 3 --assets " + assets.string() +
-                                      " --replay " + script.string() + " --data-dir " +
-                                      (dir.path() / "data").string());
+  const auto run = testing::RunPourly("--headless --edit 15 --frames 3 --assets " +
+                                      assets.string() + " --replay " + script.string() +
+                                      " --data-dir " + (dir.path() / "data").string());
   EXPECT_EQ(run.code, 0);
-  return ReadSceneDocument(assets / "scenes" / "7.json");
+  return ReadSceneDocument(assets / "scenes" / "15.json");
 }
 
 const ojson* Named(const ojson& doc, const std::string& name) {
@@ -164,7 +164,7 @@ TEST(LevelEditorTest, EditScriptsChangeTheSavedLevel) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TempDir dir;
-    c.check(EditLevelSeven(c.steps, dir));
+    c.check(EditLevelFifteen(c.steps, dir));
   }
 }
 
@@ -172,22 +172,22 @@ TEST(LevelEditorTest, PlayingTheLevelRecordsTheWinningStrokesWithTheirStars) {
   TempDir dir;
   const auto assets = dir.path() / "assets";
   std::filesystem::copy(kAssets, assets, std::filesystem::copy_options::recursive);
-  const nlohmann::json shipped = nlohmann::json::parse(FileText(kAssets / "solutions" / "7.json"));
+  const nlohmann::json shipped = nlohmann::json::parse(FileText(kAssets / "solutions" / "15.json"));
   nlohmann::json frames = nlohmann::json::array({nlohmann::json::object(), {{"text", "r"}}});
   for (const auto& f : shipped["frames"]) frames.push_back(f);
   for (int i = 0; i < 400; ++i) frames.push_back(nlohmann::json::object());
   const auto script = dir.path() / "play.json";
   std::ofstream(script) << nlohmann::json{{"screen", shipped["screen"]}, {"frames", frames}}.dump();
   const auto data = " --data-dir " + (dir.path() / "data").string();
-  ASSERT_EQ(testing::RunPourly("--headless --edit 7 --frames 5 --assets " + assets.string() +
+  ASSERT_EQ(testing::RunPourly("--headless --edit 15 --frames 5 --assets " + assets.string() +
                                " --replay " + script.string() + data)
                 .code,
             0);
-  const auto recorded = assets / "solutions" / "7.json";
+  const auto recorded = assets / "solutions" / "15.json";
   const auto promise = nlohmann::json::parse(FileText(recorded));
   EXPECT_EQ(promise["expect"], nlohmann::json::parse(R"({"stars": 3})"));
   // The recording is a replay of the level that wins it again.
-  const auto run = testing::RunPourly("--headless --scene 7 --assets " + assets.string() +
+  const auto run = testing::RunPourly("--headless --scene 15 --assets " + assets.string() +
                                       " --replay " + recorded.string() + data);
   ASSERT_FALSE(run.out.empty());
   const auto summary = nlohmann::json::parse(run.out);
@@ -197,8 +197,8 @@ TEST(LevelEditorTest, PlayingTheLevelRecordsTheWinningStrokesWithTheirStars) {
 
 TEST(LevelEditorTest, AnEditNotSavedLeavesTheFileAsItWas) {
   TempDir dir;
-  const ojson before = ReadSceneDocument(kAssets / "scenes" / "7.json");
-  EXPECT_EQ(EditLevelSeven({{1.5f, 0.5f, "p"}, {0, 0, "x"}}, dir), before);
+  const ojson before = ReadSceneDocument(kAssets / "scenes" / "15.json");
+  EXPECT_EQ(EditLevelFifteen({{1.5f, 0.5f, "p"}, {0, 0, "x"}}, dir), before);
 }
 
 }  // namespace

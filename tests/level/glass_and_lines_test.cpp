@@ -1,4 +1,4 @@
-// The shipped glass against the player's lines, in the game's own level 12: a stroke may start
+// The shipped glass against the player's lines, in the game's own level 30: a stroke may start
 // just above the rim or inside the glass, and a heavy line that lands on the glass and tips it
 // stays outside its walls.
 #include <gtest/gtest.h>
@@ -40,7 +40,7 @@ class GlassAndLinesTest : public LevelTest {
  protected:
   GameManager* Play(const Replay& replay, int frames) {
     engine(kit::GameOptions());
-    engine().LoadSceneNow("12");
+    engine().LoadSceneNow("30");
     for (int f = 0; f < frames; ++f) {
       replay.Apply(f, engine().input());
       engine().Frame(1.0 / 60);
@@ -49,7 +49,7 @@ class GlassAndLinesTest : public LevelTest {
   }
 };
 
-// Level 12's glass stands at x = 0.75 with its rim at y = -4.33; its counting areas fill it and
+// Level 30's glass stands at x = 0.75 with its rim at y = -4.33; its counting areas fill it and
 // the band up to 0.5 above the rim.
 TEST_F(GlassAndLinesTest, AStrokeThroughTheGlassCountingAreasIsNotCut) {
   struct Case {

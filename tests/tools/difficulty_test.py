@@ -90,17 +90,22 @@ class AimedTest(unittest.TestCase):
 
 
 class CurveTest(unittest.TestCase):
+    TRIES = 1000  # many tries, so a small difference is no longer noise
+
     def falling(self):
-        return {n: max(0.0, 0.40 - 0.0098 * n) for n in range(1, 51)}  # 39 % down to 0 %
+        """{level: (wins, tries)} falling from 39 % on level 1 to 0 % from level 41 on."""
+        return {n: (round(self.TRIES * max(0.0, 0.40 - 0.0098 * n)), self.TRIES)
+                for n in range(1, 51)}
 
     def test_a_falling_curve_holds(self):
         self.assertEqual(difficulty.curve_faults(self.falling()), [])
 
     def test_each_rule_names_the_level_that_breaks_it(self):
         cases = [
-            ("first too hard", {1: 0.295}, "level 1 is won by 29.5 %"),
-            ("hard level too easy", {40: 0.02}, "level 40 is won by 2.0 %"),
-            ("easier than five before", {12: 0.36}, "level 12 (36.0 %) is easier than level 7"),
+            ("first too hard", {1: (295, 1000)}, "level 1 is won by 29.5 %"),
+            ("hard level too easy", {40: (20, 1000)}, "level 40 is won by 2.0 %"),
+            ("easier than five before", {12: (420, 1000)},
+             "level 12 (42.0 %) is easier than level 7"),
         ]
         for name, change, words in cases:
             share = self.falling()
@@ -118,9 +123,24 @@ class CurveTest(unittest.TestCase):
         share[12] = share[7]
         self.assertEqual(difficulty.curve_faults(share), [])
 
+    def test_a_few_wins_more_in_a_few_tries_are_noise_not_an_easier_level(self):
+        cases = [((5, 60), (4, 60), False), ((2, 24), (0, 24), False),
+                 ((12, 60), (2, 60), True), ((20, 40), (6, 40), True)]
+        for later, before, easier in cases:
+            faults = difficulty.curve_faults({4: before, 9: later})
+            self.assertEqual(bool(faults), easier, (later, before, faults))
+            noted = difficulty.within_noise({4: before, 9: later})
+            self.assertEqual(bool(noted), not easier, (later, before, noted))
+
+    def test_the_exact_test_adds_up(self):
+        # 3 wins of 3 tries against 0 of 3: one way in C(6, 3) = 20
+        self.assertAlmostEqual(difficulty.more_wins_p(3, 3, 0, 3), 1 / 20)
+        self.assertAlmostEqual(difficulty.more_wins_p(0, 5, 0, 5), 1.0)
+        self.assertAlmostEqual(difficulty.more_wins_p(2, 4, 2, 4), 1 - 1 / 70 - 16 / 70)
+
     def test_only_measured_levels_are_compared(self):
-        self.assertEqual(difficulty.curve_faults({4: 0.5, 9: 0.1}), [])
-        self.assertEqual(len(difficulty.curve_faults({4: 0.1, 9: 0.5})), 1)
+        self.assertEqual(difficulty.curve_faults({4: (50, 100), 9: (10, 100)}), [])
+        self.assertEqual(len(difficulty.curve_faults({4: (10, 100), 9: (50, 100)})), 1)
 
 
 if __name__ == "__main__":

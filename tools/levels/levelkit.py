@@ -610,7 +610,7 @@ def note(name, lines, x, y, width, arrow=None):
 # taps, pegs and the lines it needs stay in view; each board goes once the level moves.
 LESSON_NOTES = {
     1: [("HeavyNote", ["Your line is heavy: it falls and pushes.",
-                       "Flames burn the water away."], 0, 120, 700)],
+                       "Flames burn the water away."], 0, 420, 700)],
     2: [("LossNote", ["Lost when no new drop reaches the glass for 5 s,",
                       "or when the glass is not full 10 s after the start."], 0, 290, 860)],
     3: [("LavaNote", ["Lava is heavy: it holds", "the seesaw down. Hot", "things burn water."],

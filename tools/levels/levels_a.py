@@ -51,10 +51,10 @@ def build_replay(strokes, pause=20, step=0.2):
     return lk.replay(*parts)
 
 
-# ---- 12: a wall -----------------------------------------------------------------
+# ---- 30: a wall -----------------------------------------------------------------
 
 
-@level(12)
+@level(30)
 def wall():
     L = lk.Level("A wall: the tap shoots its stream across the glass; a line hung over the peg "
                  "stops it, and the water drops into the glass.")
@@ -66,10 +66,10 @@ def wall():
     return L, [hook]
 
 
-# ---- 19: a cup ------------------------------------------------------------------
+# ---- 2: a cup ------------------------------------------------------------------
 
 
-@level(19)
+@level(2)
 def cup():
     L = lk.Level("A cup: the tap pours onto a flat shelf and half the water runs off the wrong "
                  "end; a cup drawn under the tap catches it all and spills it towards the glass.")
@@ -80,10 +80,10 @@ def cup():
     return L, [cup]
 
 
-# ---- 20: a moving bumper --------------------------------------------------------
+# ---- 13: a moving bumper --------------------------------------------------------
 
 
-@level(20)
+@level(13)
 def circling_bumper():
     L = lk.Level("A moving bumper: a spinning bumper circles over the middle; the ramp to the glass has "
                  "to pass below its round path.")
@@ -99,10 +99,10 @@ def circling_bumper():
     return L, [ramp]
 
 
-# ---- 10: heat -------------------------------------------------------------------
+# ---- 17: heat -------------------------------------------------------------------
 
 
-@level(10)
+@level(17)
 def flame_on_shelf():
     L = lk.Level("Heat: the tap pours straight onto a flame; a line laid over the flame takes the "
                  "water past the end of the shelf and down into the glass.")
@@ -114,10 +114,10 @@ def flame_on_shelf():
     return L, [ramp]
 
 
-# ---- 14: a swinging paddle ----------------------------------------------------
+# ---- 18: a swinging paddle ----------------------------------------------------
 
 
-@level(14)
+@level(18)
 def paddle():
     L = lk.Level("A paddle: the tap pours onto a paddle that rocks from side to side and throws "
                  "the water both ways; a ramp under it catches both sides for the glass.")
@@ -134,10 +134,10 @@ def paddle():
     return L, [ramp]
 
 
-# ---- 17: two taps ---------------------------------------------------------------
+# ---- 23: two taps ---------------------------------------------------------------
 
 
-@level(17)
+@level(23)
 def two_taps():
     L = lk.Level("Two taps: both pour beside each other, far from the glass; one ramp laid "
                  "under both streams carries them together.")
@@ -151,10 +151,10 @@ def two_taps():
     return L, [ramp]
 
 
-# ---- 29: lava -------------------------------------------------------------------
+# ---- 27: lava -------------------------------------------------------------------
 
 
-@level(29)
+@level(27)
 def over_the_lava():
     L = lk.Level("Lava: a lava tap pours between the water and the glass, and water that meets "
                  "lava turns to gas; the ramp has to carry the water over the lava tap.")
@@ -168,10 +168,10 @@ def over_the_lava():
     return L, [ramp]
 
 
-# ---- 23: a moving flame ---------------------------------------------------------
+# ---- 44: a moving flame ---------------------------------------------------------
 
 
-@level(23)
+@level(44)
 def moving_flame():
     L = lk.Level("A moving flame: a flame rides to and fro on a rail under the tap; a ramp above "
                  "its path keeps the water out of its reach.")
@@ -186,10 +186,10 @@ def moving_flame():
     return L, [ramp]
 
 
-# ---- 30: a flaring flame --------------------------------------------------------
+# ---- 19: a flaring flame --------------------------------------------------------
 
 
-@level(30)
+@level(19)
 def flaring_flame():
     L = lk.Level("A flaring flame: beside the glass a flame keeps flaring up; the ramp must "
                  "reach past it so the water drops straight into the glass.")
@@ -203,10 +203,10 @@ def flaring_flame():
     return L, [ramp]
 
 
-# ---- 24: a sliding glass --------------------------------------------------------
+# ---- 45: a sliding glass --------------------------------------------------------
 
 
-@level(24)
+@level(45)
 def sliding_glass():
     L = lk.Level("A sliding glass: the glass stands on a slippery slope and slides to the corner "
                  "as soon as the level starts; aim the water at where it will be, away from "
@@ -228,10 +228,10 @@ def sliding_glass():
     return L, [ramp]
 
 
-# ---- 8: a sweeper -------------------------------------------------------------
+# ---- 16: a sweeper -------------------------------------------------------------
 
 
-@level(8)
+@level(16)
 def sweeper():
     L = lk.Level("A sweeper: a plank under the tap creeps to and fro and now and then shoots off "
                  "one side and comes back from the other; a ramp above it takes the water "
@@ -247,10 +247,10 @@ def sweeper():
     return L, [ramp]
 
 
-# ---- 15: a hot paddle ------------------------------------------------------------
+# ---- 10: a hot paddle ------------------------------------------------------------
 
 
-@level(15)
+@level(10)
 def hot_paddle():
     L = lk.Level("A hot paddle: a bar of flames swings to and fro under the tap; a short ramp "
                  "above its reach carries the water past it to the glass.")
@@ -264,10 +264,10 @@ def hot_paddle():
     return L, [ramp]
 
 
-# ---- 22: a lava jet --------------------------------------------------------------
+# ---- 31: a lava jet --------------------------------------------------------------
 
 
-@level(22)
+@level(31)
 def lava_jet():
     L = lk.Level("A lava jet: the glass stands right under the tap, but a lava tap shoots "
                  "across the stream and turns it to gas; a wall hung from the peg shields it.")
@@ -280,10 +280,10 @@ def lava_jet():
     return L, [wall]
 
 
-# ---- 28: everything at once -------------------------------------------------------
+# ---- 34: everything at once -------------------------------------------------------
 
 
-@level(28)
+@level(34)
 def finale():
     L = lk.Level("All together: a sweeper under the tap, a flame that flares up, and a glass "
                  "that slides down into the far corner once the level starts; one ramp above "
@@ -311,6 +311,7 @@ def main(argv):
     for n in wanted:
         L, strokes = LEVELS[n]()
         rep = build_replay(strokes)
+        rep["expect"] = {"stars": 3}
         L.set_hint(strokes[0] if not isinstance(strokes[0], tuple) else strokes[0][0])
         lk.write_level(n, L, rep)
         print("level %d: %.2f units of ink travel, %d stars by ink" % (

@@ -1,4 +1,4 @@
-"""Thirteen of the levels, where the earlier ideas are combined and the ink gets tight.
+"""Fourteen of the levels, the first one among them, and ideas combined where the ink gets tight.
 
     python3 tools/levels/levels_b.py            # writes all of them
     python3 tools/levels/levels_b.py 20 23      # only some
@@ -76,6 +76,30 @@ def write(n, level_obj, rep, assets=None):
 
 
 # ---- the levels ----------------------------------------------------------------
+
+
+def brazier(name, x, y, radius=0.35):
+    """A flame on a stand: a round "Hot" collider (a line may rest on it; water that touches it
+    fades) over a thin pole drawn down to the ground, scenery only."""
+    pole_h = y - k.GROUND_TOP
+    return [k.obj(name + " Stand", position=[x, k.GROUND_TOP + pole_h / 2], components=[
+                k.sprite("obstacle_block", [0.16, pole_h], order=2, color="#9DB2C6")]),
+            k.obj(name, tag="Hot", position=[x, y], components=[
+                k.circle(radius, friction=1.0),
+                k.sprite("heat", [2.6 * radius, 2.6 * radius], order=3)])]
+
+
+def first_ramp():
+    lv = k.Level("The first ramp: the tap pours onto a flame on a stand; a line from the flame "
+                 "down over the peg to the glass's rim rests on them and carries the water in.")
+    lv.add(k.tap(-2.3, 0.6))
+    # the flame sits a little left of the stream, so a line resting on it passes under the
+    # stream; the peg holds the line's lower end up by the rim
+    lv.add(brazier("Flame", -2.6, -3.0, radius=0.4))
+    lv.add(k.peg("Peg", 2.0, -4.25))
+    # the glass stands firm: a heavy line landing on its rim neither tips nor shoves it
+    lv.add(k.glass(3.68, freezeRotation=True, freezePositionX=True))
+    return lv, Solution([[(-2.75, -2.45), (3.05, -3.95)]])
 
 
 def level18():
@@ -349,9 +373,11 @@ def level30():
 
 
 # Where each of these levels stands in the play order, easiest first by the measured share of
-# random strokes that win it (assets/solutions/difficulty.md); the function names are not the
+# aimed strokes that win it (assets/solutions/difficulty.md); the function names are not the
 # numbers they are played as.
-LEVELS = {1: level18, 2: level22, 3: level27, 4: level25, 5: level24, 6: level29, 11: level19, 13: level23, 16: level20, 18: level26, 21: level21, 25: level28, 27: level30}
+LEVELS = {1: first_ramp, 3: level27, 4: level25, 5: level29, 7: level24, 12: level22, 24: level18,
+          25: level19, 26: level20, 32: level28, 33: level30, 41: level23, 42: level26,
+          43: level21}
 
 
 def shake(program, n, sol, assets=None, reach=0.25, delays=(0, 60)):
@@ -405,6 +431,7 @@ def main(argv):
         if lvl.hint_points is None:
             lvl.set_hint(sol.strokes[0])
         rep = sol.replay()
+        rep["expect"] = {"stars": 3}
         if program:
             wins, runs, fewest = shake(program, n, sol, assets)
             print("level %d: %d of %d shaken runs won, fewest counted %d" % (

@@ -1,13 +1,15 @@
-"""Levels 31 to 50: the earlier ideas twisted, where a level needs two strokes, a stroke drawn at
-the right moment, or a thrifty line for its third star.
+"""Nineteen of the later levels: the earlier ideas twisted, where a level needs two strokes, a
+stroke finished at the right moment, or a thrifty line for its third star (their numbers are in
+its LEVELS table).
 
     python3 tools/levels/levels_c.py            # writes all of them
     python3 tools/levels/levels_c.py 33 40      # only some
     python3 tools/levels/levels_c.py --assets DIR 33   # into another copy of assets/
 
 Each level function returns (Level, Solution, stars): the strokes of its winning replay, which
-are also its hint drawing (one line per stroke), and the stars that replay promises. A solution promising 2 stars is a level where the plain line costs a star and a
-thriftier one is left for the player to find.
+are also its hint drawing (one line per stroke), and the stars that replay promises. A solution
+promising 2 stars is a level where the plain line costs a star and a thriftier one is left for
+the player to find.
 """
 
 import math
@@ -228,15 +230,24 @@ def tilted_glass_gutter():
     return lv, b.Solution([[(-3.8, 1.75), (0.65, 0.55)]]), 3
 
 
-def shield_two_jets():
-    lv = k.Level("Two lava jets shoot across under the tap; a wall hung from the peg shields the "
-                 "stream from both.")
-    lv.add(k.glass(-1.6), k.chocks(-1.6), k.tap(-1.6, 4.0))
-    lv.add(k.lava_tap(2.1, 2.9, force=(-180, 0), facing="left", name="Lava Tap High"))
-    lv.add(k.lava_tap(2.1, 0.2, force=(-160, 0), facing="left", name="Lava Tap Low"))
-    lv.add(k.peg("Peg Top", 0.45, 3.5), k.peg("Peg Low", 0.4, -0.9))
-    wall = [(0.85, 3.7), (0.5, 4.05), (0.0, 3.75), (-0.1, -1.6)]
-    return lv, b.Solution([wall]), 2
+def wandering_tap():
+    lv = k.Level("Timing: the tap wanders to and fro over a hot grill and only its right end is "
+                 "clear of it; the ramp there catches the stream, so the line has to be finished "
+                 "(which opens the tap) as the tap comes back to the right.")
+    tap = k.tap(-0.6, 3.8)
+    # starts heading left, over the grill: a line finished at once pours onto the flames
+    tap["components"].append(k.movement([-2.4, 0], [0.55, 0]))
+    lv.add(b.rail("Rail", -3.3, 2.1, 4.45), tap)
+    # the grill leans down to the left, so a line dropped on it sends the water off its low end
+    lv.add(k.hot_plate("Grill", -1.5, 3.0, 4.2, rotation=6))
+    lv.add(k.plank("Shelf", 3.4, -1.0, 2.2))
+    lv.add(k.glass(3.6, k.glass_y_on(-0.85)), k.chocks(3.6, surface_y=-0.85))
+    lv.add(k.hot_plate("Hot Plate", -0.6, -6.85, 7.4))
+    ramp = [(0.3, 2.5), (3.0, 1.95)]
+    lv.add(pegs_under("Peg", ramp, [0.6, 2.3]))
+    # the tap is over the ramp from 6.7 s to 10.5 s after the start: the pour of three seconds
+    # is caught when the line is finished at about 6.5 s
+    return lv, b.Solution([ramp], waits=[380]), 3
 
 
 def carousel_lid():
@@ -264,17 +275,6 @@ def flying_stream():
     ramp = [(-3.5, 1.0), (-0.5, -1.0)]
     lv.add(post_behind("Post", ramp[0], 1.4, -1), pegs_under("Peg", ramp, [-2.9, -1.0]))
     return lv, b.Solution([ramp]), 3
-
-
-def hooked_wall():
-    lv = k.Level("A jet shoots across the glass from the right; a hook hung over the high peg "
-                 "stops it, and a second peg keeps the hook from swinging away.")
-    lv.add(k.glass(-0.75), k.chocks(-0.75))
-    lv.add(k.tap(3.4, 3.2, force=(-330, 0), facing="left"))
-    lv.add(k.peg("Peg Top", -1.3, 0.8), k.peg("Peg Low", -1.08, -1.2))
-    lv.add(k.heat(-3.85, -6.55))
-    hook = [(-1.85, 0.95), (-1.65, 1.35), (-1.3, 1.42), (-0.85, 1.1), (-0.55, -2.3)]
-    return lv, b.Solution([hook]), 3
 
 
 def breathing_bridge():
@@ -312,8 +312,9 @@ def everything_two():
 
 
 def last_drop():
-    lv = k.Level("The last one: the tap pours over a lava pit and flames, the glass slides down "
-                 "the ice and a paddle rocks in the way. One gutter, drawn well, is all it takes.")
+    lv = k.Level("A lava pit, flames, ice and a paddle: the tap pours over the pit and flames, "
+                 "the glass slides down the ice and a paddle rocks in the way. One gutter, drawn "
+                 "well, is all it takes.")
     lv.add(k.tap(-3.0, 3.8))
     # the lava pours from inside the pit's walls, so no line can lead lava to the glass
     lv.add(k.post("Pit Left", -1.5, -5.9, 2.2), k.post("Pit Right", 0.7, -5.9, 2.2))
@@ -328,13 +329,13 @@ def last_drop():
     return lv, b.Solution([gutter]), 2
 
 
-# The play order, easiest first by the share of aimed strokes that win each level
-# (assets/solutions/difficulty.md); the function names are not the numbers they are played as.
-LEVELS = {31: paddle_and_flare, 32: double_seesaw, 33: bumpers_pair, 34: three_taps_one_glass,
-          35: breathing_bridge, 36: two_lids, 37: tilted_glass_gutter, 38: flying_stream,
-          39: shield_two_jets, 40: far_glass_thrift, 41: ram_and_shield, 42: seesaw_and_gutter,
-          43: lava_below, 44: sliding_tap_lava, 45: zigzag, 46: lid_and_ramp, 47: carousel_lid,
-          48: hooked_wall, 49: everything_two, 50: last_drop}
+# Where each of these levels stands in the play order, easiest first by the share of aimed
+# strokes that win it (assets/solutions/difficulty.md).
+LEVELS = {6: double_seesaw, 11: bumpers_pair, 14: paddle_and_flare, 20: three_taps_one_glass,
+          21: breathing_bridge, 22: tilted_glass_gutter, 28: far_glass_thrift, 29: ram_and_shield,
+          35: two_lids, 36: flying_stream, 37: seesaw_and_gutter, 38: lava_below,
+          39: sliding_tap_lava, 40: last_drop, 46: zigzag, 47: lid_and_ramp, 48: carousel_lid,
+          49: everything_two, 50: wandering_tap}
 
 
 def main(argv):
