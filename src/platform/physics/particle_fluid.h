@@ -101,7 +101,8 @@ class ParticleFluid {
   template <class F>
   void ForPairs(F&& visit) const;
   void FindPairs(const Rows& rows);
-  void PushApart(bool settling, float h);
+  void LimitParting(float h);
+  void PushApart(bool settling);
   void PushOutOfBodies(float h, const Rows& rows, bool settling);
   void FindContacts(const Rows& rows, ParticleContactSink& sink);
   void Touch(size_t i, Collider2D& other, bool trigger, Vec2 point, Vec2 relativeVelocity,
@@ -129,7 +130,9 @@ class ParticleFluid {
   std::vector<float> sx_, sy_, sx0_, sy0_, sr_, sw_;
   std::vector<int> sl_;
   struct Pair {
-    uint32_t a, b;  // sorted slots
+    uint32_t a, b;         // sorted slots
+    float reach, apart;    // touching distance, and how far apart this sub-step's passes push
+    float shareA, shareB;  // of a push, by their inverse masses
   };
   std::vector<Pair> pairs_;
   float maxRadius_ = 0;

@@ -51,11 +51,12 @@ void ParticleFluid::SubStep(float h, const Rows& rows) {
   Sort();
   FindPairs(rows);
   for (int k = 0; k < settlingPasses; ++k) {
-    PushApart(true, h);
+    PushApart(true);
     PushOutOfBodies(h, rows, true);
   }
+  LimitParting(h);
   for (int k = 0; k < iterations; ++k) {
-    PushApart(false, h);
+    PushApart(false);
     PushOutOfBodies(h, rows, false);
   }
   for (size_t s = 0; s < solid_.size(); ++s) {
@@ -67,70 +68,84 @@ void ParticleFluid::SubStep(float h, const Rows& rows) {
   }
 }
 
-// Each pair of drops in neighbouring cells once: a drop with those after it in grid order, in
-// its own cell and the cells around it.
+// Each pair of drops in neighbouring cells once: a drop with those after it in its own cell,
+// and with every drop of the four neighbouring cells that come after its cell in grid order
+// (the right one and the three above); the other four cells hold drops that came before it.
 template <class F>
 void ParticleFluid::ForPairs(F&& visit) const {
   const int columns = grid_.columns(), gridRows = grid_.rows();
   const int m = static_cast<int>(solid_.size());
+  auto withCell = [&](int a, int n) {
+    for (int b = grid_.start(n); b < grid_.start(n + 1); ++b)
+      visit(static_cast<size_t>(a), static_cast<size_t>(b));
+  };
   for (int a = 0; a < m; ++a) {
-    const int cx = grid_.cellAt(a) % columns, cy = grid_.cellAt(a) / columns;
-    for (int ny = std::max(cy - 1, 0); ny <= std::min(cy + 1, gridRows - 1); ++ny)
-      for (int nx = std::max(cx - 1, 0); nx <= std::min(cx + 1, columns - 1); ++nx) {
-        const int n = ny * columns + nx;
-        for (int b = std::max(grid_.start(n), a + 1); b < grid_.start(n + 1); ++b)
-          visit(static_cast<size_t>(a), static_cast<size_t>(b));
-      }
+    const int c = grid_.cellAt(a);
+    const int cx = c % columns, cy = c / columns;
+    for (int b = a + 1; b < grid_.start(c + 1); ++b)
+      visit(static_cast<size_t>(a), static_cast<size_t>(b));
+    if (cx + 1 < columns) withCell(a, c + 1);
+    if (cy + 1 < gridRows)
+      for (int nx = std::max(cx - 1, 0); nx <= std::min(cx + 1, columns - 1); ++nx)
+        withCell(a, c + columns + nx - cx);
   }
 }
 
 // The pairs of drops the passes of a sub-step look at: neighbours by the grid that touch each
 // other's layers and lie within a radius of touching, where they started or where they are
-// going. Found once, as the grid's cells are, and then read in order by every pass.
+// going. Found once, as the grid's cells are, with what every pass needs of them, and then read
+// in order by every pass.
 void ParticleFluid::FindPairs(const Rows& rows) {
   pairs_.clear();
   const float margin = maxRadius_;
   ForPairs([&](size_t sa, size_t sb) {
     if (!((rows[static_cast<size_t>(sl_[sa]) & 31] >> (sl_[sb] & 31)) & 1u)) return;
-    const float reach = sr_[sa] + sr_[sb] + margin, r2 = reach * reach;
+    const float reach = sr_[sa] + sr_[sb], r2 = (reach + margin) * (reach + margin);
     const float dx = sx_[sb] - sx_[sa], dy = sy_[sb] - sy_[sa];
     const float ox = sx0_[sb] - sx0_[sa], oy = sy0_[sb] - sy0_[sa];
-    if (dx * dx + dy * dy < r2 || ox * ox + oy * oy < r2)
-      pairs_.push_back({static_cast<uint32_t>(sa), static_cast<uint32_t>(sb)});
+    if (dx * dx + dy * dy >= r2 && ox * ox + oy * oy >= r2) return;
+    const float wa = sw_[sa], wb = sw_[sb];
+    pairs_.push_back({static_cast<uint32_t>(sa), static_cast<uint32_t>(sb), reach, reach,
+                      wa / (wa + wb), wb / (wa + wb)});
   });
+}
+
+// Drops that still overlap once settling is done (a tap's new drops lie on its last ones) part
+// no faster than kPartingSpeed in the rest of the sub-step: the rest is settling's, over the
+// next sub-steps.
+void ParticleFluid::LimitParting(float h) {
+  const float parting = kPartingSpeed * h;
+  for (Pair& pair : pairs_) {
+    const float ox = sx0_[pair.b] - sx0_[pair.a], oy = sy0_[pair.b] - sy0_[pair.a];
+    const float o2 = ox * ox + oy * oy;
+    pair.apart =
+        o2 < pair.reach * pair.reach ? std::min(pair.reach, std::sqrt(o2) + parting) : pair.reach;
+  }
 }
 
 // Drops out of each other. Settling (at the start of a sub-step, before anything moved),
 // what already overlapped is put right in place only, where the drops started and where they
 // are going alike, as Box2D's position pass does: a new drop made on top of the last one from
-// the same tap must not shoot the two apart. Then every push is motion, and velocity.
-void ParticleFluid::PushApart(bool settling, float h) {
-  const float parting = kPartingSpeed * h;
+// the same tap must not shoot the two apart. Settling takes a share of the overlap each pass,
+// so a tap's chain of new drops eases apart instead of being thrown up out of the walls. Then
+// every push is motion, and velocity.
+void ParticleFluid::PushApart(bool settling) {
   std::vector<float>& px = settling ? sx0_ : sx_;
   std::vector<float>& py = settling ? sy0_ : sy_;
+  const float share = settling ? kSettlingShare : 1.0f;
   for (const Pair& pair : pairs_) {
     const size_t sa = pair.a, sb = pair.b;
     const float dx = px[sb] - px[sa], dy = py[sb] - py[sa];
-    const float reach = sr_[sa] + sr_[sb];
+    const float apart = settling ? pair.reach : pair.apart;
     const float d2 = dx * dx + dy * dy;
-    if (d2 >= reach * reach) continue;
+    if (d2 >= apart * apart) continue;
     const float d = std::sqrt(d2);
-    float apart = reach;
-    if (!settling) {
-      // Drops that still overlapped after settling (a tap's new drops lie on its last ones)
-      // part no faster than kPartingSpeed: the rest is settling's, over the next sub-steps.
-      const float ox = sx0_[sb] - sx0_[sa], oy = sy0_[sb] - sy0_[sa];
-      const float o2 = ox * ox + oy * oy;
-      if (o2 < reach * reach) apart = std::min(reach, std::sqrt(o2) + parting);
-      if (d >= apart) continue;
-    }
-    const float wa = sw_[sa], wb = sw_[sb];
     // Two drops at one point part upwards and downwards.
-    const float ux = d > 1e-6f ? dx / d : 0, uy = d > 1e-6f ? dy / d : 1;
-    // Settling takes a share of the overlap each pass, as Box2D's position pass does, so a
-    // tap's chain of new drops eases apart instead of being thrown up out of the walls.
-    const float push = (apart - d) / (wa + wb) * (settling ? kSettlingShare : 1.0f);
-    const float ax = ux * push * wa, ay = uy * push * wa, bx = ux * push * wb, by = uy * push * wb;
+    const float inverse = d > 1e-6f ? 1 / d : 0;
+    const float ux = dx * inverse, uy = d > 1e-6f ? dy * inverse : 1;
+    const float push = (apart - d) * share;
+    const float ax = ux * push * pair.shareA, ay = uy * push * pair.shareA;
+    const float bx = ux * push * pair.shareB, by = uy * push * pair.shareB;
     sx_[sa] -= ax;
     sy_[sa] -= ay;
     sx_[sb] += bx;

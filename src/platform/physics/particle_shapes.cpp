@@ -163,13 +163,6 @@ void ParticleShapes::Gather(b2World& world, Vec2 lo, Vec2 hi, float reach) {
          [&](size_t c) { cells_[static_cast<size_t>(fill[c]++)] = static_cast<int>(i); });
 }
 
-int ParticleShapes::Cell(float x, float y) const {
-  const float cx = (x - minX_) * inverse_, cy = (y - minY_) * inverse_;
-  if (!(cx >= 0 && cy >= 0 && cx < static_cast<float>(columns_) && cy < static_cast<float>(rows_)))
-    return -1;
-  return static_cast<int>(cy) * columns_ + static_cast<int>(cx);
-}
-
 void ParticleShapes::AtSubStep(int s, int n) {
   const float t0 = static_cast<float>(s) / static_cast<float>(n);
   const float t1 = static_cast<float>(s + 1) / static_cast<float>(n);

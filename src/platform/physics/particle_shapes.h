@@ -58,7 +58,14 @@ class ParticleShapes {
   void ApplyImpulses();
 
  private:
-  int Cell(float x, float y) const;
+  // Inline: every pass of every sub-step asks it for every drop.
+  int Cell(float x, float y) const {
+    const float cx = (x - minX_) * inverse_, cy = (y - minY_) * inverse_;
+    if (!(cx >= 0 && cy >= 0 && cx < static_cast<float>(columns_) &&
+          cy < static_cast<float>(rows_)))
+      return -1;
+    return static_cast<int>(cy) * columns_ + static_cast<int>(cx);
+  }
 
   std::vector<Body> bodies_;
   std::vector<Shape> shapes_;
