@@ -8,6 +8,7 @@
 
 #include "platform/physics/collider2d.h"
 #include "platform/physics/collision_matrix.h"
+#include "platform/physics/continuous_sweep.h"
 
 namespace pourly {
 namespace {
@@ -17,6 +18,9 @@ constexpr float kMaxSpeed = 120;
 // How near counts as touching: Box2D's linear slop.
 constexpr float kTouchSlop = 0.005f;
 constexpr int kMaxSubSteps = 16;
+// What pushes out of bodies may add to a drop's speed beyond the bodies' own, units/s: the
+// weight of the drops above it, which a sub-step turns into a push.
+constexpr float kPushSlack = 1;
 
 template <class T>
 void MoveLast(std::vector<T>& v, size_t to) {
@@ -167,7 +171,16 @@ void ParticleFluid::Step(b2World& world, float dt, Vec2 gravity, const Collision
   const float h = dt / static_cast<float>(steps);
   if (!std::isfinite(lo.x + lo.y + hi.x + hi.y)) lo = hi = {0, 0};
   shapes_.Gather(world, lo, hi, maxRadius_ + fastest * h + kTouchSlop);
+  // No drop leaves the step faster than the fastest drop came in, with twice the fastest body
+  // (what a bounce off it gives) on top: pushes between drops hand on speed, they make none.
+  float fastestBody = 0;
+  for (const ParticleShapes::Body& b : shapes_.bodies())
+    fastestBody =
+        std::max(fastestBody, b.body->GetLinearVelocity().Length() +
+                                  std::fabs(b.body->GetAngularVelocity()) * BodyReach(*b.body));
+  const float fastestOut = std::min(fastest + 2 * fastestBody + kPushSlack, kMaxSpeed);
   const auto rows = LayerRows(matrix);
+  pushedAt_.assign(n, kNotPushed);
   for (int s = 0; s < steps; ++s) {
     shapes_.AtSubStep(s, steps);
     for (size_t i = 0; i < n; ++i) {
@@ -189,20 +202,27 @@ void ParticleFluid::Step(b2World& world, float dt, Vec2 gravity, const Collision
       if (!simulated_[i]) continue;
       float vx = (x_[i] - x0_[i]) / h, vy = (y_[i] - y0_[i]) / h;
       const float speed = std::sqrt(vx * vx + vy * vy);
+      // A drop caught between a body and something else is pushed out of each in turn, and
+      // how far it went says nothing of how fast it goes: a body gives it no more than its
+      // own speed there, on top of what the drop had.
+      float most = fastestOut;
+      if (pushedAt_[i] != kNotPushed)
+        most = std::min(most,
+                        std::sqrt(vx_[i] * vx_[i] + vy_[i] * vy_[i]) + pushedAt_[i] + kPushSlack);
       if (!std::isfinite(speed)) {
         x_[i] = x0_[i];
         y_[i] = y0_[i];
         vx = vy = 0;
-      } else if (speed > kMaxSpeed) {
-        vx *= kMaxSpeed / speed;
-        vy *= kMaxSpeed / speed;
+      } else if (speed > most) {
+        vx *= most / speed;
+        vy *= most / speed;
       }
       vx_[i] = vx;
       vy_[i] = vy;
     }
   }
   FindContacts(rows, sink);
-  shapes_.ApplyImpulses();
+  shapes_.ApplyImpulses(fastest);
 }
 
 }  // namespace pourly

@@ -129,6 +129,10 @@ class ParticleFluid {
   std::vector<float> px_, py_;  // their places, for the grid
   std::vector<float> sx_, sy_, sx0_, sy0_, sr_, sw_;
   std::vector<int> sl_;
+  // The fastest surface of a body that pushed each drop in the sub-step (sorted, then by
+  // index); kNotPushed when none did.
+  static constexpr float kNotPushed = -1;
+  std::vector<float> sp_, pushedAt_;
   struct Pair {
     uint32_t a, b;         // sorted slots
     float reach, apart;    // touching distance, and how far apart this sub-step's passes push

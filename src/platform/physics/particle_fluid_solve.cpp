@@ -30,6 +30,7 @@ void ParticleFluid::Sort() {
   const int m = static_cast<int>(solid_.size());
   grid_.Build(px_.data(), py_.data(), m, 2 * maxRadius_);
   for (auto* v : {&sx_, &sy_, &sx0_, &sy0_, &sr_, &sw_}) v->resize(static_cast<size_t>(m));
+  sp_.assign(static_cast<size_t>(m), kNotPushed);
   sl_.resize(static_cast<size_t>(m));
   std::vector<int> sorted(static_cast<size_t>(m));
   for (int k = 0; k < m; ++k) {
@@ -65,6 +66,7 @@ void ParticleFluid::SubStep(float h, const Rows& rows) {
     y_[i] = sy_[s];
     x0_[i] = sx0_[s];
     y0_[i] = sy0_[s];
+    pushedAt_[i] = sp_[s];
   }
 }
 
@@ -188,10 +190,12 @@ void ParticleFluid::PushOutOfBodies(float h, const Rows& rows, bool settling) {
       if (push.x == 0 && push.y == 0) return;
       sx_[s] += push.x;
       sy_[s] += push.y;
+      // How fast the body's surface went where it pushed: the most it can throw the drop.
+      const b2Vec2 at{sx_[s], sy_[s]};
+      sp_[s] = std::max(sp_[s], body.body->GetLinearVelocityFromWorldPoint(at).Length());
       if (!body.dynamic) return;
       // What the push gave the drop, the body takes back: the drop's weight, its blows.
       const b2Vec2 j = (-1 / (sw_[s] * h)) * push;
-      const b2Vec2 at{sx_[s], sy_[s]};
       body.impulse += j;
       body.angularImpulse += b2Cross(at - body.body->GetWorldCenter(), j);
     });

@@ -5,6 +5,7 @@
 
 #include "platform/core/game_object.h"
 #include "platform/physics/collider2d.h"
+#include "platform/physics/continuous_sweep.h"
 
 namespace pourly {
 namespace {
@@ -172,9 +173,21 @@ void ParticleShapes::AtSubStep(int s, int n) {
   }
 }
 
-void ParticleShapes::ApplyImpulses() {
+void ParticleShapes::ApplyImpulses(float fastest) {
   for (Body& b : bodies_) {
     if (!b.dynamic || (b.impulse.x == 0 && b.impulse.y == 0 && b.angularImpulse == 0)) continue;
+    // Each drop pushed the body out of its way as if the body could not give, so a light body
+    // hit by many drops in one step would take all their momentum at once and fly off faster
+    // than any of them came: no point of it is sped up by more than the fastest drop's speed.
+    const float mass = b.body->GetMass();
+    const float inertia = b.body->GetInertia() - mass * b.body->GetLocalCenter().LengthSquared();
+    const float change =
+        (mass > 0 ? b.impulse.Length() / mass : 0) +
+        (inertia > 0 ? std::fabs(b.angularImpulse) / inertia * BodyReach(*b.body) : 0);
+    if (change > fastest) {
+      b.impulse *= fastest / change;
+      b.angularImpulse *= fastest / change;
+    }
     b.body->ApplyLinearImpulseToCenter(b.impulse, true);
     b.body->ApplyAngularImpulse(b.angularImpulse, true);
     b.impulse.SetZero();

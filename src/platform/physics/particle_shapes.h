@@ -54,8 +54,9 @@ class ParticleShapes {
   std::vector<Body>& bodies() { return bodies_; }
   bool empty() const { return shapes_.empty(); }
 
-  // Gives the dynamic bodies the impulses the drops pushed into them.
-  void ApplyImpulses();
+  // Gives the dynamic bodies the impulses the drops pushed into them, none of them sped up by
+  // more than `fastest` (the fastest drop of the step) anywhere.
+  void ApplyImpulses(float fastest);
 
  private:
   // Inline: every pass of every sub-step asks it for every drop.
