@@ -129,25 +129,51 @@ void BackendServer::LogError(const HttpRequest& req, const std::string& what) co
 
 void BackendServer::Serve(HttpRequest& req, HttpAnswer& res, FileBody& file) {
   if (res.status == -1) {
-    try {
+    Guarded(req, res, file, [&] {
       bool routed = router_->Route(req, res);
+      if (res.later) return;
       if (!routed && webFiles_ && (req.method == "GET" || req.method == "HEAD")) {
         res = HttpAnswer();
         routed = webFiles_->Serve(req, res, file);
       }
       if (res.status == -1) res.status = routed ? 200 : 404;
-    } catch (const std::exception& e) {
-      LogError(req, e.what());
-      res = HttpAnswer();
-      file = FileBody();
-      ReplyText(res, 500, "internal error");
-    } catch (...) {
-      LogError(req, "unknown error");
-      res = HttpAnswer();
-      file = FileBody();
-      ReplyText(res, 500, "internal error");
-    }
+    });
   }
+  if (res.later) {
+    // The route answers later: its answer gets the same finish when it comes.
+    auto start = std::move(res.later);
+    res.later = [this, &req, start = std::move(start)](HttpAnswer::Finish finish) {
+      start([this, &req, finish = std::move(finish)](HttpAnswer::Fill fill) {
+        finish([this, &req, fill = std::move(fill)](HttpAnswer& answer) {
+          FileBody none;
+          Guarded(req, answer, none, [&] { fill(answer); });
+          Finalize(req, answer);
+        });
+      });
+    };
+    return;
+  }
+  Finalize(req, res);
+}
+
+void BackendServer::Guarded(const HttpRequest& req, HttpAnswer& res, FileBody& file,
+                            const std::function<void()>& answer) const {
+  try {
+    answer();
+  } catch (const std::exception& e) {
+    LogError(req, e.what());
+    res = HttpAnswer();
+    file = FileBody();
+    ReplyText(res, 500, "internal error");
+  } catch (...) {
+    LogError(req, "unknown error");
+    res = HttpAnswer();
+    file = FileBody();
+    ReplyText(res, 500, "internal error");
+  }
+}
+
+void BackendServer::Finalize(const HttpRequest& req, HttpAnswer& res) const {
   // Only fills in a body for errors the routes did not answer themselves.
   if (res.status >= 400 && res.body.empty()) {
     ReplyText(res, res.status, res.status == 404 ? "not found" : "request failed");

@@ -84,6 +84,11 @@ class BackendServer {
   void Configure();
   // Every answer goes through here: routing, the error bodies, the log line.
   void Serve(HttpRequest& req, HttpAnswer& res, FileBody& file);
+  // Runs `answer`; a failure is logged and answered 500.
+  void Guarded(const HttpRequest& req, HttpAnswer& res, FileBody& file,
+               const std::function<void()>& answer) const;
+  // What every answer gets last: an error's text, the cross-origin header, the log line.
+  void Finalize(const HttpRequest& req, HttpAnswer& res) const;
   void LogError(const HttpRequest& req, const std::string& what) const;
   // `note` ends the line when not empty (an ad's counts).
   void LogRequest(const std::string& method, const std::string& path, int status,

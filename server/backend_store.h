@@ -4,6 +4,7 @@
 // servers share. Both keep the same tables and give the same answers.
 #include <chrono>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -87,6 +88,20 @@ class BackendStore {
   // the score when the name has no score yet or a lower one. Returns whether
   // anything changed.
   virtual bool SaveBest(const NewScore& score) = 0;
+
+  // SaveBest for a caller that must not wait: `done` hears whether anything
+  // changed, or the failure, once the change is committed (or not), on
+  // whichever thread finished it. By default the call itself saves.
+  using SavedBest = std::function<void(bool changed, std::exception_ptr error)>;
+  virtual void SaveBestLater(const NewScore& score, SavedBest done) {
+    bool changed = false;
+    try {
+      changed = SaveBest(score);
+    } catch (...) {
+      return done(false, std::current_exception());
+    }
+    done(changed, nullptr);
+  }
 
   // Highest first; equal scores in the order they were reached.
   virtual std::vector<ScoreRow> TopScores(std::int32_t gameId, int limit) = 0;

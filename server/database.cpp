@@ -54,8 +54,7 @@ constexpr int kSchemaVersion = 2;
 
 }  // namespace
 
-Database::Database(const std::string& path)
-    : path_(path), saves_([this](std::vector<SaveBatcher::Pending*>& batch) { SaveBatch(batch); }) {
+Database::Database(const std::string& path) : path_(path) {
   if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
       SQLITE_OK) {
     const std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
@@ -71,6 +70,8 @@ Database::Database(const std::string& path)
     Migrate();
     OpenWatch();
     checkpointer_ = std::make_unique<SqliteCheckpointer>(path_);
+    saves_ = std::make_unique<SaveBatcher>(
+        [this](std::vector<SaveBatcher::Pending>& batch) { SaveBatch(batch); });
   } catch (...) {
     sqlite3_finalize(dataVersion_);
     sqlite3_close(watch_);
@@ -80,6 +81,7 @@ Database::Database(const std::string& path)
 }
 
 Database::~Database() {
+  saves_.reset();  // commits what is queued
   checkpointer_.reset();
   sqlite3_finalize(dropLower_);
   sqlite3_finalize(addBest_);
@@ -137,20 +139,24 @@ void Database::Migrate() {
 }
 
 bool Database::SaveBest(const NewScore& score) {
-  return saves_.Commit(score);
+  return saves_->Commit(score);
 }
 
-void Database::SaveBatch(std::vector<SaveBatcher::Pending*>& batch) {
+void Database::SaveBestLater(const NewScore& score, SavedBest done) {
+  saves_->Submit(score, std::move(done));
+}
+
+void Database::SaveBatch(std::vector<SaveBatcher::Pending>& batch) {
   std::lock_guard lock(mutex_);
   Transaction transaction(db_, path_);
-  for (SaveBatcher::Pending* pending : batch) {
+  for (SaveBatcher::Pending& pending : batch) {
     // Each write on its own savepoint: one that fails leaves the others in the commit.
     try {
       transaction.Run("SAVEPOINT one_save");
-      pending->result = SaveOne(*pending->write);
+      pending.result = SaveOne(pending.write);
       transaction.Run("RELEASE one_save");
     } catch (...) {
-      pending->error = std::current_exception();
+      pending.error = std::current_exception();
       sqlite3_exec(db_, "ROLLBACK TO one_save; RELEASE one_save", nullptr, nullptr, nullptr);
     }
   }

@@ -29,6 +29,7 @@ class Database : public BackendStore {
   Database& operator=(const Database&) = delete;
 
   bool SaveBest(const NewScore& score) override;
+  void SaveBestLater(const NewScore& score, SavedBest done) override;
   std::vector<ScoreRow> TopScores(std::int32_t gameId, int limit) override;
   void RegisterDevice(const NewDevice& device, int perAddress) override;
   std::int64_t DeviceRegistrations(const std::string& deviceId) override;
@@ -49,7 +50,7 @@ class Database : public BackendStore {
   void Migrate();
   void OpenWatch();
   using SaveBatcher = GroupCommit<NewScore, bool>;
-  void SaveBatch(std::vector<SaveBatcher::Pending*>& batch);
+  void SaveBatch(std::vector<SaveBatcher::Pending>& batch);
   bool SaveOne(const NewScore& score);
 
   std::mutex mutex_;
@@ -62,7 +63,7 @@ class Database : public BackendStore {
   std::string path_;
   sqlite3_stmt* dropLower_ = nullptr;  // kept prepared for the uploads, under mutex_
   sqlite3_stmt* addBest_ = nullptr;
-  SaveBatcher saves_;
+  std::unique_ptr<SaveBatcher> saves_;  // its thread starts once the file is ready
   std::unique_ptr<SqliteCheckpointer> checkpointer_;
 };
 

@@ -105,7 +105,17 @@ struct HttpDaemon::RequestState {
   // A body without a declared length grew past the limit: the rest is read
   // and dropped, since the library takes an answer only once the request is in.
   bool tooLarge = false;
-  bool closeAfter = false;  // the headers were large: see kKeepAliveHeaderBytes
+  bool closeAfter = false;       // the headers were large: see kKeepAliveHeaderBytes
+  std::shared_ptr<Later> later;  // set while the connection waits for a later answer
+};
+
+// An answer finished after the callback returned, on whichever thread
+// finished it; the connection's own thread takes it once the library resumes
+// the connection. Shared with the finishing function, which may outlive the request.
+struct HttpDaemon::Later {
+  std::mutex mutex;
+  bool started = false;  // the first call of the finishing function came
+  std::optional<HttpAnswer> answer;
 };
 
 struct HttpDaemon::Callbacks {
@@ -145,6 +155,7 @@ struct HttpDaemon::Callbacks {
       state->req.body.append(data, n);
       return MHD_YES;
     }
+    if (state->later) return Result(self.AnswerLater(connection, *state));
     if (state->answered) return MHD_YES;
     return Result(self.Answer(connection, *state, state->tooLarge ? 413 : -1));
   }
@@ -156,6 +167,8 @@ struct HttpDaemon::Callbacks {
     *requestContext = nullptr;
     if (!state) return;
     if (state->connection) self.deadlines_->Restart(state->connection);
+    // Closed after its resumption but before its answer was taken.
+    if (state->later) self.LaterTaken();
     state.reset();
     self.RequestFinished();
   }
@@ -209,6 +222,72 @@ bool HttpDaemon::Answer(MHD_Connection* connection, RequestState& state, int sta
     res.status = 500;
     file = FileBody();
   }
+  if (res.later) return Defer(connection, state, std::move(res.later));
+  return Queue(connection, state, res, file);
+}
+
+bool HttpDaemon::Defer(MHD_Connection* connection, RequestState& state,
+                       std::function<void(HttpAnswer::Finish)> later) {
+  auto slot = std::make_shared<Later>();
+  state.later = slot;
+  // Suspended before anything can finish it: the library must not be asked
+  // to resume a connection it has not suspended.
+  MHD_suspend_connection(connection);
+  {
+    std::lock_guard lock(inFlightMutex_);
+    ++suspended_;
+  }
+  HttpAnswer::Finish finish = [slot, connection](HttpAnswer::Fill fill) {
+    {
+      std::lock_guard lock(slot->mutex);
+      if (slot->started) return;
+      slot->started = true;
+    }
+    HttpAnswer answer;
+    try {
+      fill(answer);
+    } catch (...) {
+      answer = HttpAnswer();
+      answer.status = 500;
+    }
+    {
+      std::lock_guard lock(slot->mutex);
+      slot->answer = std::move(answer);
+    }
+    // Nothing of the request is touched after this: its thread may end it at once.
+    MHD_resume_connection(connection);
+  };
+  try {
+    later(finish);
+  } catch (...) {
+    finish([](HttpAnswer& answer) { answer.status = 500; });
+  }
+  return true;
+}
+
+bool HttpDaemon::AnswerLater(MHD_Connection* connection, RequestState& state) {
+  std::optional<HttpAnswer> answer;
+  {
+    std::lock_guard lock(state.later->mutex);
+    answer = std::move(state.later->answer);
+  }
+  if (!answer) return true;  // not finished yet: still suspended
+  state.later.reset();
+  LaterTaken();
+  FileBody none;
+  return Queue(connection, state, *answer, none);
+}
+
+void HttpDaemon::LaterTaken() {
+  {
+    std::lock_guard lock(inFlightMutex_);
+    --suspended_;
+  }
+  inFlightDone_.notify_all();
+}
+
+bool HttpDaemon::Queue(MHD_Connection* connection, const RequestState& state, HttpAnswer& res,
+                       FileBody& file) {
   MHD_Response* response = nullptr;
   if (!file.empty()) {
     // The library owns the descriptor from here and sends from it (sendfile where it can).
@@ -262,7 +341,7 @@ int HttpDaemon::Start() {
   // them all, and only stops a runaway.
   const unsigned threads = static_cast<unsigned>(std::max(1, options_.threads));
   const unsigned libraryLimit = static_cast<unsigned>(deadlines.total) * threads;
-  unsigned flags = MHD_USE_EPOLL_INTERNAL_THREAD | MHD_USE_ITC;
+  unsigned flags = MHD_USE_EPOLL_INTERNAL_THREAD | MHD_USE_ITC | MHD_ALLOW_SUSPEND_RESUME;
   if (ipv6) flags |= MHD_USE_IPv6;
   stopping_ = false;
   daemon_ = MHD_start_daemon(
@@ -301,6 +380,9 @@ void HttpDaemon::Stop() {
     inFlightDone_.wait_for(lock,
                            std::chrono::seconds(std::max(1, options_.limits.requestTimeoutSeconds)),
                            [this] { return inFlight_ == 0; });
+    // The library may not stop with a connection suspended, and only the
+    // answer's finishing resumes it; the store finishes every write it took.
+    inFlightDone_.wait(lock, [this] { return suspended_ == 0; });
   }
   MHD_stop_daemon(daemon_);
   daemon_ = nullptr;

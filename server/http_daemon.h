@@ -27,7 +27,9 @@ class HttpDaemon {
   // Answers one request. A request the daemon refuses itself (headers over
   // the limits: 431, a body over `maxBody`: 413) comes with that status set
   // and an empty body, for the callback to finish and log. A body the callback
-  // puts in the FileBody goes out from the file, in place of the answer's.
+  // puts in the FileBody goes out from the file, in place of the answer's. An
+  // answer with `later` set is sent when it is finished (HttpAnswer::later):
+  // its connection is suspended meanwhile, and the threads serve the others.
   using Serve = std::function<void(HttpRequest&, HttpAnswer&, FileBody&)>;
 
   struct Options {
@@ -50,12 +52,15 @@ class HttpDaemon {
   // Stops accepting new connections; answers from now on close theirs.
   void Quiesce();
 
-  // Quiesces, lets the requests being served finish (for a bounded time),
-  // then closes every connection. Safe to call more than once.
+  // Quiesces, lets the requests being served finish (for a bounded time, but
+  // an answer promised for later is always waited for: only its finishing can
+  // release its connection), then closes every connection. Safe to call more
+  // than once.
   void Stop();
 
  private:
   struct RequestState;
+  struct Later;
   struct Callbacks;
   friend struct Callbacks;
 
@@ -63,6 +68,14 @@ class HttpDaemon {
   bool Begin(MHD_Connection* connection, const char* url, const char* method, const char* version,
              void** requestContext);
   bool Answer(MHD_Connection* connection, RequestState& state, int status);
+  // Suspends the connection until `later` finishes its answer.
+  bool Defer(MHD_Connection* connection, RequestState& state,
+             std::function<void(HttpAnswer::Finish)> later);
+  // The connection is back from suspension with its answer.
+  bool AnswerLater(MHD_Connection* connection, RequestState& state);
+  bool Queue(MHD_Connection* connection, const RequestState& state, HttpAnswer& res,
+             FileBody& file);
+  void LaterTaken();
   void RequestStarted();
   void RequestFinished();
 
@@ -75,6 +88,7 @@ class HttpDaemon {
   std::mutex inFlightMutex_;
   std::condition_variable inFlightDone_;
   int inFlight_ = 0;
+  int suspended_ = 0;  // connections waiting for a later answer
 };
 
 }  // namespace pourly::server

@@ -2,6 +2,7 @@
 // The request and the answer that pass between the transport (HttpDaemon) and
 // the routes: plain values, read in full, so a handler is a function of one
 // request and needs no server to be called.
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -34,6 +35,15 @@ struct HttpAnswer {
   int status = -1;  // -1: no route has decided yet
   std::string body;
   HttpHeaders headers;
+
+  // A route whose answer waits for something slow (a commit) sets `later`
+  // and leaves the rest: the transport holds the connection, with no thread
+  // waiting, and calls `later` with the function that sends the answer. That
+  // takes what fills the answer in, which runs at once and may throw as a
+  // route may; it may be called from any thread, and only its first call counts.
+  using Fill = std::function<void(HttpAnswer& answer)>;
+  using Finish = std::function<void(Fill fill)>;
+  std::function<void(Finish finish)> later;
 
   void SetContent(std::string content, std::string_view type);
   // Replaces every header of that name.

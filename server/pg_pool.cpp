@@ -62,6 +62,33 @@ PgResult PgPool::RunOnce(const char* name, const std::vector<std::string>& param
   return Attempt(name, params, false);
 }
 
+void PgPool::Transaction(const std::function<void(PgConnection&)>& work, const char* begin) {
+  for (int attempt = 0;; ++attempt) {
+    auto connection = Take();
+    try {
+      connection->ExecScript(begin);
+      work(*connection);
+      connection->ExecScript("COMMIT");
+      Give(std::move(connection));
+      return;
+    } catch (...) {
+      const bool broken = !connection->healthy();
+      // A connection goes back to the pool outside any transaction, or not at all.
+      bool reusable = !broken;
+      if (reusable) {
+        try {
+          connection->ExecScript("ROLLBACK");
+        } catch (...) {
+          reusable = false;
+        }
+      }
+      Give(reusable ? std::move(connection) : nullptr);
+      if (!broken || attempt > 0) throw;
+      DropIdle();
+    }
+  }
+}
+
 PgResult PgPool::Attempt(const char* name, const std::vector<std::string>& params, bool mayRetry) {
   for (int attempt = 0;; ++attempt) {
     auto connection = Take();

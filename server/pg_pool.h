@@ -30,6 +30,13 @@ class PgPool {
   // Runs a prepared statement once; a broken connection fails it.
   PgResult RunOnce(const char* name, const std::vector<std::string>& params);
 
+  // Runs `work` on one connection inside one transaction: committed when it
+  // returns, rolled back when it throws. The work must be such that it may
+  // run twice with the same effect as once (as for Run): it is tried once
+  // more on a fresh connection when its connection broke. `begin` opens the
+  // transaction (settings of the transaction's own may follow it).
+  void Transaction(const std::function<void(PgConnection&)>& work, const char* begin = "BEGIN");
+
  private:
   PgResult Attempt(const char* name, const std::vector<std::string>& params, bool mayRetry);
   // An idle connection whose server went away meanwhile is dropped here,

@@ -109,6 +109,14 @@ void PrepareStatements(PgConnection& connection) {
   PgRateLimit::Prepare(connection);
 }
 
+// The limits' own connections. A count that a crash of the database forgets
+// costs nothing but a few requests let through, so their commits wait for no
+// flush to disk: each would otherwise cost an upload a disk write of its own.
+void PrepareLimitStatements(PgConnection& connection) {
+  connection.ExecScript("SET synchronous_commit TO off");
+  PgRateLimit::Prepare(connection);
+}
+
 const std::string& Checked(const std::string& url) {
   CheckPostgresUrl(url);
   return url;
@@ -117,19 +125,61 @@ const std::string& Checked(const std::string& url) {
 }  // namespace
 
 PostgresStore::PostgresStore(const std::string& url, StoreLog log)
-    : pool_(Checked(url), kConnections, PrepareStatements) {
+    : pool_(Checked(url), kConnections, PrepareStatements),
+      limitPool_(url, kLimitConnections, PrepareLimitStatements) {
   {
     PgConnection connection(url);
     MigratePostgres(connection);
   }
   listener_ = std::make_unique<PgChangeListener>(url, kChannel, std::move(log));
+  saves_ = std::make_unique<SaveBatcher>(
+      [this](std::vector<SaveBatcher::Pending>& batch) { SaveBatch(batch); });
 }
 
+PostgresStore::~PostgresStore() {
+  saves_.reset();  // commits what is queued while the pool is still there
+}
+
+namespace {
+
+std::vector<std::string> SaveParams(const NewScore& score) {
+  return {std::to_string(score.gameId),
+          score.player,
+          std::to_string(score.score),
+          score.ip,
+          score.ua,
+          score.remoteAddr};
+}
+
+}  // namespace
+
 bool PostgresStore::SaveBest(const NewScore& score) {
-  return pool_
-             .Run("save_best", {std::to_string(score.gameId), score.player,
-                                std::to_string(score.score), score.ip, score.ua, score.remoteAddr})
-             .rows() > 0;
+  return pool_.Run("save_best", SaveParams(score)).rows() > 0;
+}
+
+void PostgresStore::SaveBestLater(const NewScore& score, SavedBest done) {
+  saves_->Submit(score, std::move(done));
+}
+
+void PostgresStore::SaveBatch(std::vector<SaveBatcher::Pending>& batch) {
+  try {
+    // Saving a best again changes nothing more, so the batch may run twice.
+    pool_.Transaction([&batch](PgConnection& connection) {
+      for (SaveBatcher::Pending& pending : batch) {
+        pending.result = connection.Run("save_best", SaveParams(pending.write)).rows() > 0;
+      }
+    });
+  } catch (...) {
+    if (batch.size() == 1) throw;
+    // One write the database refused undid its batch: each goes alone now, so only it fails.
+    for (SaveBatcher::Pending& pending : batch) {
+      try {
+        pending.result = SaveBest(pending.write);
+      } catch (...) {
+        pending.error = std::current_exception();
+      }
+    }
+  }
 }
 
 std::vector<ScoreRow> PostgresStore::TopScores(std::int32_t gameId, int limit) {
@@ -206,7 +256,7 @@ std::vector<Ban> PostgresStore::Bans() {
 }
 
 std::unique_ptr<RateLimit> PostgresStore::SharedLimit(const std::string& kind, RatePace pace) {
-  return std::make_unique<PgRateLimit>(pool_, kind, pace);
+  return std::make_unique<PgRateLimit>(limitPool_, kind, pace);
 }
 
 }  // namespace pourly::server

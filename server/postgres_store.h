@@ -5,8 +5,10 @@
 // servers make (each change announces itself on a channel when it commits).
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "server/backend_store.h"
+#include "server/group_commit.h"
 #include "server/pg_change_listener.h"
 #include "server/pg_pool.h"
 
@@ -18,13 +20,20 @@ class PostgresStore : public BackendStore {
   // statements of a millisecond, and PostgreSQL's default of 100 connections
   // then holds a dozen servers.
   static constexpr std::size_t kConnections = 8;
+  // And for the limits, which are many short statements.
+  static constexpr std::size_t kLimitConnections = 4;
 
   // Connects, creates and migrates the tables, starts listening. Throws
   // std::invalid_argument for a URL libpq cannot read, StoreUnavailable when
   // the database cannot be reached.
   PostgresStore(const std::string& url, StoreLog log);
+  ~PostgresStore() override;
+  PostgresStore(const PostgresStore&) = delete;
+  PostgresStore& operator=(const PostgresStore&) = delete;
 
   bool SaveBest(const NewScore& score) override;
+  // Uploads that arrive together are committed together (group_commit.h).
+  void SaveBestLater(const NewScore& score, SavedBest done) override;
   std::vector<ScoreRow> TopScores(std::int32_t gameId, int limit) override;
   void RegisterDevice(const NewDevice& device, int perAddress) override;
   std::int64_t DeviceRegistrations(const std::string& deviceId) override;
@@ -45,8 +54,13 @@ class PostgresStore : public BackendStore {
   }
 
  private:
+  using SaveBatcher = GroupCommit<NewScore, bool>;
+  void SaveBatch(std::vector<SaveBatcher::Pending>& batch);
+
   PgPool pool_;
+  PgPool limitPool_;
   std::unique_ptr<PgChangeListener> listener_;
+  std::unique_ptr<SaveBatcher> saves_;
 };
 
 }  // namespace pourly::server

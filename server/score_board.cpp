@@ -45,4 +45,16 @@ bool ScoreBoard::Submit(const NewScore& score) {
   return changed;
 }
 
+void ScoreBoard::SubmitLater(const NewScore& score, BackendStore::SavedBest done) {
+  // As Submit: the drop follows the commit.
+  db_.SaveBestLater(score, [this, gameId = score.gameId, done = std::move(done)](
+                               bool changed, std::exception_ptr error) {
+    if (changed) {
+      std::lock_guard lock(mutex_);
+      cache_.erase(gameId);
+    }
+    done(changed, error);
+  });
+}
+
 }  // namespace pourly::server

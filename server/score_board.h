@@ -30,6 +30,9 @@ class ScoreBoard {
   // Keeps the submission when it is the name's best (BackendStore::SaveBest) and
   // then drops the game's cached answer. Returns whether it was kept.
   bool Submit(const NewScore& score);
+  // Submit without waiting: `done` is called once the store has committed it
+  // (BackendStore::SaveBestLater).
+  void SubmitLater(const NewScore& score, BackendStore::SavedBest done);
 
  private:
   struct Cached {

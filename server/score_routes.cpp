@@ -1,4 +1,6 @@
 // The score upload.
+#include <exception>
+
 #include "server/form_checks.h"
 #include "server/http_replies.h"
 #include "server/limit_key.h"
@@ -29,10 +31,19 @@ void RegisterScoreUploadRoute(Router& server, ServerContext& context) {
       return ReplyTooMany(res, *wait, "this name was posted moments ago");
     }
     score.remoteAddr = req.remoteAddr;
-    // A score that is not the name's best changes nothing, and the
-    // game's flow goes on all the same.
-    context.scores.Submit(score);
-    ReplyJson(res, R"({"status":"saved"})");
+    // Answered once the commit that holds it is done, so an answered upload
+    // is never lost; meanwhile the connection holds no thread. A score that
+    // is not the name's best changes nothing, and the game's flow goes on all
+    // the same.
+    res.later = [&context, score = std::move(score)](HttpAnswer::Finish finish) {
+      context.scores.SubmitLater(score,
+                                 [finish = std::move(finish)](bool, std::exception_ptr error) {
+                                   finish([error](HttpAnswer& answer) {
+                                     if (error) std::rethrow_exception(error);
+                                     ReplyJson(answer, R"({"status":"saved"})");
+                                   });
+                                 });
+    };
   });
 }
 

@@ -61,6 +61,8 @@ TEST_F(PgRetryTest, AScoreWhoseReplyIsLostIsStoredOnce) {
 TEST_F(PgRetryTest, ATakeFromALimitWhoseReplyIsLostCountsOnce) {
   if (!store_) return;
   const auto limit = store_->SharedLimit("upload", RatePace::PerMinute(1, 2));
+  // The limits' own first connection, made before anything is cut.
+  EXPECT_FALSE(limit->Take("192.0.2.1"));
   CutAfterCommit([&] { EXPECT_FALSE(limit->Take("127.0.0.1")); });
   EXPECT_FALSE(limit->Take("127.0.0.1"));  // the burst's second
   EXPECT_TRUE(limit->Take("127.0.0.1"));
