@@ -1,5 +1,6 @@
 #include "server/connection_deadlines.h"
 
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 
 #include <algorithm>
@@ -14,6 +15,8 @@ struct ConnectionDeadlines::Entry {
   std::list<Entry*>::iterator place;  // in waiting_, when `inWaiting`
   bool inWaiting = false;
   bool shut = false;
+  bool extended = false;  // its time was up once already while its request waited unread
+  bool refused = false;   // let in over the total only to be told so
 };
 
 ConnectionDeadlines::ConnectionDeadlines(Settings settings)
@@ -54,11 +57,13 @@ void ConnectionDeadlines::Shut(Entry* entry) {
 bool ConnectionDeadlines::Admit() {
   std::lock_guard lock(mutex_);
   if (Live() < settings_.total) return true;
-  if (waiting_.empty()) return false;
-  Entry* oldest = waiting_.front();
-  if (Clock::now() - oldest->waitingSince < settings_.leastWait) return false;
-  Shut(oldest);
-  return true;
+  if (!waiting_.empty() && Clock::now() - waiting_.front()->waitingSince >= settings_.leastWait) {
+    Shut(waiting_.front());
+    return true;
+  }
+  // Nobody can give way. A few more are let in to be told so with an answer
+  // (Refused), rather than closed without a word; beyond those, the door shuts.
+  return Live() < settings_.total + settings_.overflow;
 }
 
 ConnectionDeadlines::Entry* ConnectionDeadlines::Opened(int fd) {
@@ -68,7 +73,13 @@ ConnectionDeadlines::Entry* ConnectionDeadlines::Opened(int fd) {
   entries_.emplace(raw, std::move(entry));
   raw->place = waiting_.insert(waiting_.end(), raw);
   raw->inWaiting = true;
+  raw->refused = Live() > settings_.total;
   return raw;
+}
+
+bool ConnectionDeadlines::Refused(const Entry* entry) const {
+  std::lock_guard lock(mutex_);
+  return entries_.contains(entry) && entry->refused;
 }
 
 void ConnectionDeadlines::Closed(Entry* entry) {
@@ -95,6 +106,12 @@ void ConnectionDeadlines::Restart(Entry* entry) {
   entry->waitingSince = Clock::now();
   entry->place = waiting_.insert(waiting_.end(), entry);
   entry->inWaiting = true;
+  entry->extended = false;
+}
+
+bool ConnectionDeadlines::Unread(const Entry& entry) {
+  int bytes = 0;
+  return ioctl(entry.fd, FIONREAD, &bytes) == 0 && bytes > 0;
 }
 
 void ConnectionDeadlines::Watch() {
@@ -112,6 +129,18 @@ void ConnectionDeadlines::Watch() {
       const auto waited = now - entry->waitingSince;
       const bool late = waited >= settings_.limit;
       if (!late && !(Crowded() && waited >= settings_.crowdedLimit)) break;
+      if (!entry->extended && Unread(*entry)) {
+        // What the client sent waits for the server to read it: the server
+        // is behind (a stall, a starved machine), not the client. Its request
+        // gets the time once more, from now, rather than a close without an
+        // answer. A trickling client gains nothing: the server reads a line
+        // as soon as it comes, so nothing of it waits unread.
+        entry->extended = true;
+        waiting_.erase(entry->place);
+        entry->waitingSince = now;
+        entry->place = waiting_.insert(waiting_.end(), entry);
+        continue;
+      }
       // The server's own thread sees the socket end and closes the connection;
       // closing it here would race with that thread.
       Shut(entry);

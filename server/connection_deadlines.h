@@ -8,9 +8,11 @@
 // Near the total (three quarters of it and more) the connections that owe a
 // request are closed after a much shorter wait, the longest-waiting first,
 // until the count is back under that mark; at the total a new connection takes
-// the place of the longest-waiting one. Connections being answered are never
+// the place of the longest-waiting one, and when none can give way a few
+// more come in only to be refused with an answer. Connections being answered are never
 // closed for room, so idle and trickling clients give way to ones with a
-// request to make.
+// request to make. A connection whose time is up while what it sent still
+// waits unread (the server is behind, not the client) gets the time once more.
 #include <chrono>
 #include <condition_variable>
 #include <list>
@@ -33,6 +35,9 @@ class ConnectionDeadlines {
     // At the total: how long the longest-waiting connection must have waited
     // to give its place to a new one.
     std::chrono::milliseconds leastWait{100};
+    // At the total with nobody to give way: connections let in beyond it
+    // only to have their requests refused with an answer.
+    int overflow = 64;
   };
 
   explicit ConnectionDeadlines(Settings settings);
@@ -40,11 +45,15 @@ class ConnectionDeadlines {
   ConnectionDeadlines(const ConnectionDeadlines&) = delete;
   ConnectionDeadlines& operator=(const ConnectionDeadlines&) = delete;
 
-  // Asked before a new connection is taken: false when the total is reached
-  // and no connection can give way. May close the longest-waiting one.
+  // Asked before a new connection is taken: false when the total and the
+  // overflow are reached and no connection can give way. May close the
+  // longest-waiting one.
   bool Admit();
   // A new connection on socket `fd`; its clock starts.
   Entry* Opened(int fd);
+  // It came in over the total: its request is to be refused (503), and the
+  // connection closed after that answer.
+  bool Refused(const Entry* entry) const;
   // Must come before the socket is closed: the watcher never touches it after.
   void Closed(Entry* entry);
   // Its request is read in full: the clock stops.
@@ -60,6 +69,8 @@ class ConnectionDeadlines {
   // Ends the connection from outside; the server's own thread closes it.
   void Shut(Entry* entry);
   bool Crowded() const;
+  // Bytes the client sent that the server has not read yet.
+  static bool Unread(const Entry& entry);
   int Live() const;
 
   const Settings settings_;

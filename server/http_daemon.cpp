@@ -199,6 +199,11 @@ bool HttpDaemon::Begin(MHD_Connection* connection, const char* url, const char* 
   RequestState& owned = *state;
   *requestContext = state.release();
   RequestStarted();
+  if (owned.connection && deadlines_->Refused(owned.connection)) {
+    // Over the total: told to come back, and the place freed at once.
+    owned.closeAfter = true;
+    return Answer(connection, owned, 503);
+  }
   if (tally.count > options_.limits.maxHeaders ||
       tally.bytes > static_cast<std::size_t>(options_.limits.maxHeaderBytes)) {
     return Answer(connection, owned, 431);
@@ -214,6 +219,7 @@ bool HttpDaemon::Answer(MHD_Connection* connection, RequestState& state, int sta
   state.answered = true;
   HttpAnswer res;
   res.status = status;
+  if (status == 503) res.SetHeader("Retry-After", "1");
   FileBody file;
   try {
     serve_(state.req, res, file);
@@ -334,13 +340,16 @@ int HttpDaemon::Start() {
   const HttpLimits& limits = options_.limits;
   ConnectionDeadlines::Settings deadlines;
   deadlines.limit = std::chrono::seconds(std::max(1, limits.requestTimeoutSeconds));
-  deadlines.total = ConnectionTotal(limits.maxConnections);
+  // Beyond the total come the few let in only to be refused: they need files too.
+  deadlines.total =
+      std::max(1, ConnectionTotal(limits.maxConnections + deadlines.overflow) - deadlines.overflow);
   deadlines_ = std::make_unique<ConnectionDeadlines>(deadlines);
   // The total is the deadlines' to keep, over every thread; the library's own
   // limit is split among its threads, so it gets room for any thread to take
   // them all, and only stops a runaway.
   const unsigned threads = static_cast<unsigned>(std::max(1, options_.threads));
-  const unsigned libraryLimit = static_cast<unsigned>(deadlines.total) * threads;
+  const unsigned libraryLimit =
+      static_cast<unsigned>(deadlines.total + deadlines.overflow) * threads;
   unsigned flags = MHD_USE_EPOLL_INTERNAL_THREAD | MHD_USE_ITC | MHD_ALLOW_SUSPEND_RESUME;
   if (ipv6) flags |= MHD_USE_IPv6;
   stopping_ = false;

@@ -15,12 +15,15 @@ bool IsIpv6Character(char c) {
          c == '.';
 }
 
+// A TCP port a client can connect to: 1 to 65535.
 bool IsPort(std::string_view text) {
   if (text.empty() || text.size() > 5) return false;
+  int value = 0;
   for (const char c : text) {
     if (c < '0' || c > '9') return false;
+    value = value * 10 + (c - '0');
   }
-  return true;
+  return value >= 1 && value <= 65535;
 }
 
 }  // namespace

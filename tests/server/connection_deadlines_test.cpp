@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <array>
+#include <chrono>
+#include <string>
 #include <vector>
 
 namespace pourly::server {
@@ -26,6 +28,10 @@ class Pairs {
     pairs_.push_back(p);
     return p[0];
   }
+  // The client's side sends; the held end has it unread.
+  void Send(int i, const std::string& text) {
+    EXPECT_EQ(write(pairs_[i][1], text.data(), text.size()), static_cast<ssize_t>(text.size()));
+  }
   // True once the held end was shut: the peer reads the end of the stream.
   bool Shut(int i, int waitMs = 0) {
     pollfd ready{pairs_[i][1], POLLIN, 0};
@@ -43,6 +49,7 @@ ConnectionDeadlines::Settings Quiet(int total) {
   s.total = total;
   s.crowdedLimit = 1h;
   s.leastWait = 0ms;
+  s.overflow = 0;
   return s;
 }
 
@@ -88,6 +95,28 @@ TEST(ConnectionDeadlinesTest, OnlyConnectionsThatWaitedLongEnoughGiveWay) {
   EXPECT_FALSE(pairs.Shut(0));
 }
 
+TEST(ConnectionDeadlinesTest, WhenNobodyCanGiveWayAFewMoreComeInOnlyToBeRefused) {
+  Pairs pairs;
+  auto settings = Quiet(2);
+  settings.leastWait = 1h;
+  settings.overflow = 2;
+  ConnectionDeadlines deadlines(settings);
+  std::vector<ConnectionDeadlines::Entry*> entries;
+  for (int i = 0; i < 4; ++i) {
+    ASSERT_TRUE(deadlines.Admit()) << i;
+    entries.push_back(deadlines.Opened(pairs.Add()));
+  }
+  EXPECT_FALSE(deadlines.Admit());
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(deadlines.Refused(entries[i]), i >= 2) << i;
+    EXPECT_FALSE(pairs.Shut(i)) << i;
+  }
+  // Once one is gone, the next one is a guest again.
+  for (const int gone : {0, 2, 3}) deadlines.Closed(entries[gone]);
+  ASSERT_TRUE(deadlines.Admit());
+  EXPECT_FALSE(deadlines.Refused(deadlines.Opened(pairs.Add())));
+}
+
 TEST(ConnectionDeadlinesTest, NearTheTotalWaitingConnectionsAreCutBackOldestFirst) {
   Pairs pairs;
   auto settings = Quiet(8);  // crowded above 6
@@ -103,6 +132,21 @@ TEST(ConnectionDeadlinesTest, NearTheTotalWaitingConnectionsAreCutBackOldestFirs
   EXPECT_TRUE(pairs.Shut(1, 10'000));
   EXPECT_EQ(deadlines.open(), 6);
   for (const int kept : {0, 3, 4, 5, 6, 7}) EXPECT_FALSE(pairs.Shut(kept)) << kept;
+}
+
+TEST(ConnectionDeadlinesTest, ARequestTheServerHasNotReadGetsItsTimeOnceMore) {
+  Pairs pairs;
+  ConnectionDeadlines::Settings settings = Quiet(100);
+  settings.limit = 300ms;
+  ConnectionDeadlines deadlines(settings);
+  const auto start = std::chrono::steady_clock::now();
+  deadlines.Opened(pairs.Add());  // sends nothing
+  deadlines.Opened(pairs.Add());  // sent a request the server has not read: it is behind
+  pairs.Send(1, "GET /generate_204 HTTP/1.1\r\n");
+  EXPECT_TRUE(pairs.Shut(0, 30'000));
+  // Once more, not for ever: a server that never reads it still closes it.
+  EXPECT_TRUE(pairs.Shut(1, 30'000));
+  EXPECT_GE(std::chrono::steady_clock::now() - start, 2 * settings.limit);
 }
 
 }  // namespace

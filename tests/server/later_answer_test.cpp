@@ -27,8 +27,10 @@ class LaterAnswerTest : public ::testing::Test {
     HttpDaemon::Options options;
     options.threads = 1;
     options.limits.requestTimeoutSeconds = 1;
-    daemon_ = std::make_unique<HttpDaemon>(
-        options, [this](HttpRequest& req, HttpAnswer& res, FileBody&) {
+    options.limits.maxConnections = 2;
+    daemon_ =
+        std::make_unique<HttpDaemon>(options, [this](HttpRequest& req, HttpAnswer& res, FileBody&) {
+          if (res.status != -1) return;  // refused by the daemon itself
           if (req.path != "/held") {
             res.status = 204;
             return;
@@ -87,6 +89,25 @@ TEST_F(LaterAnswerTest, OthersAreAnsweredWhileAnAnswerIsHeld) {
   ASSERT_TRUE(res);
   EXPECT_EQ(res->status, 201);
   EXPECT_EQ(res->body, "stored");
+}
+
+TEST_F(LaterAnswerTest, AClientOverTheTotalIsToldToComeBack) {
+  // Both places are taken by connections being answered: neither gives way.
+  auto first = GetLater("/held");
+  auto second = GetLater("/held");
+  const HttpAnswer::Finish one = Held(1);
+  const HttpAnswer::Finish two = Held(2);
+  httplib::Client late("127.0.0.1", port_);
+  late.set_read_timeout(10, 0);
+  const auto res = late.Get("/now");
+  ASSERT_TRUE(res) << "refused without an answer: " << httplib::to_string(res.error());
+  EXPECT_EQ(res->status, 503);
+  EXPECT_EQ(res->get_header_value("Retry-After"), "1");
+  EXPECT_EQ(res->get_header_value("Connection"), "close");
+  one([](HttpAnswer& answer) { answer.status = 200; });
+  two([](HttpAnswer& answer) { answer.status = 200; });
+  EXPECT_EQ(first.get()->status, 200);
+  EXPECT_EQ(second.get()->status, 200);
 }
 
 TEST_F(LaterAnswerTest, AFailureWhileFinishingIsAnswered500) {

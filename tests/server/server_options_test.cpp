@@ -103,11 +103,12 @@ TEST(ServerFlagsTest, ConnectionLimits) {
 }
 
 TEST(ServerContextTest, PlainAuthorities) {
-  for (const char* good : {"localhost", "127.0.0.1:8029", "a-b.example", "[::1]", "[::1]:80"}) {
+  for (const char* good : {"localhost", "127.0.0.1:8029", "a-b.example", "[::1]", "[::1]:80", "a:1",
+                           "a:65535", "[::1]:65535"}) {
     EXPECT_TRUE(IsPlainAuthority(good)) << good;
   }
-  for (const char* bad :
-       {"", ":80", "a:", "a:123456", "a b", "a/b", "a\"b", "[::1", "[x]", "a,b", "[::1]x"}) {
+  for (const char* bad : {"", ":80", "a:", "a:123456", "a:99999", "a:65536", "a:0", "[::1]:70000",
+                          "[::1]:0", "a b", "a/b", "a\"b", "[::1", "[x]", "a,b", "[::1]x"}) {
     EXPECT_FALSE(IsPlainAuthority(bad)) << bad;
   }
 }
@@ -116,6 +117,7 @@ TEST(ServerContextTest, ConfiguredBaseUrlWins) {
   EXPECT_EQ(CheckBaseUrl("https://backend.example/"), "https://backend.example");
   EXPECT_THROW(CheckBaseUrl("ftp://backend.example"), std::invalid_argument);
   EXPECT_THROW(CheckBaseUrl("https://backend.example/path"), std::invalid_argument);
+  EXPECT_THROW(CheckBaseUrl("http://backend.example:99999"), std::invalid_argument);
 }
 
 TEST(BackendServerTest, BadDatabaseOrAddressFailsStart) {
