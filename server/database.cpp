@@ -222,12 +222,15 @@ void Database::RegisterDevice(const NewDevice& device, int perAddress) {
     st.Step();
   }
   {
+    // The device registering now stays, whatever the millisecond clock says of the others.
     Statement trim(db_,
                    "DELETE FROM devices WHERE device_id IN (SELECT device_id FROM devices "
-                   "WHERE address_key = ?1 ORDER BY last_seen DESC, device_id LIMIT -1 OFFSET ?2)",
+                   "WHERE address_key = ?1 ORDER BY device_id = ?3 DESC, last_seen DESC, device_id "
+                   "LIMIT -1 OFFSET ?2)",
                    path_);
     trim.Bind(1, device.addressKey);
     trim.Bind(2, perAddress);
+    trim.Bind(3, device.deviceId);
     trim.Step();
   }
   transaction.Commit();

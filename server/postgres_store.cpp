@@ -45,11 +45,13 @@ ON CONFLICT (device_id) DO UPDATE SET radio_id = EXCLUDED.radio_id,
   WHERE d.request_id <> EXCLUDED.request_id
 )sql";
 
-// The rows of one address beyond the newest `$2`; running it again removes nothing more.
+// The rows of one address beyond the newest `$2`; running it again removes nothing more. The
+// device registering now (`$3`) counts as the newest whatever its clock says: registrations
+// closer together than the clock's millisecond would otherwise tie and could push it out.
 constexpr const char* kTrimDevices = R"sql(
 DELETE FROM devices WHERE device_id IN (
   SELECT device_id FROM devices WHERE address_key = $1
-  ORDER BY last_seen DESC, device_id OFFSET $2)
+  ORDER BY device_id = $3 DESC, last_seen DESC, device_id OFFSET $2)
 )sql";
 
 constexpr const char* kDeviceRegistrations =
@@ -195,7 +197,7 @@ std::vector<ScoreRow> PostgresStore::TopScores(std::int32_t gameId, int limit) {
 void PostgresStore::RegisterDevice(const NewDevice& device, int perAddress) {
   pool_.Run("register_device", {device.deviceId, device.radioId, device.remoteAddr,
                                 device.addressKey, NewRequestId()});
-  pool_.Run("trim_devices", {device.addressKey, std::to_string(perAddress)});
+  pool_.Run("trim_devices", {device.addressKey, std::to_string(perAddress), device.deviceId});
 }
 
 std::int64_t PostgresStore::DeviceRegistrations(const std::string& deviceId) {

@@ -78,6 +78,16 @@ TEST_P(WriteLimitsTest, EachAddressKeepsItsNewestDeviceRowsOnly) {
   EXPECT_EQ(Devices(), (Table{{"a", "127.0.0.1"}, {"c", "127.0.0.1"}, {"theirs", "127.0.0.2"}}));
 }
 
+TEST_P(WriteLimitsTest, TheDeviceRegisteringNowIsNeverTheOnePushedOut) {
+  devicesPerAddress_ = 2;
+  RestartServer();
+  for (const char* id : {"a", "b"}) ASSERT_EQ(Status(Register(*client_, id)), 200) << id;
+  // Rows the clock puts after this moment, as registrations inside one millisecond tie.
+  Sql("UPDATE devices SET last_seen = '2999-01-01T00:00:00.000Z'");
+  ASSERT_EQ(Status(Register(*client_, "c")), 200);
+  EXPECT_EQ(Devices(), (Table{{"a", "127.0.0.1"}, {"c", "127.0.0.1"}}));
+}
+
 TEST_P(WriteLimitsTest, OneNameWaitsOutItsCooldownFromAnyAddress) {
   nameCooldown_ = 30;
   RestartServer();
