@@ -87,6 +87,7 @@ class Page {
     this.nextId = 1;
     this.pending = new Map();
     this.console = [];
+    this.consoleLevels = [];  // [console method, text]
     socket.addEventListener("message", (event) => {
       const msg = JSON.parse(typeof event.data === "string" ? event.data : event.data.toString());
       if (msg.id && this.pending.has(msg.id)) {
@@ -94,7 +95,9 @@ class Page {
         this.pending.delete(msg.id);
         msg.error ? reject(new Error(JSON.stringify(msg.error))) : resolve(msg.result);
       } else if (msg.method === "Runtime.consoleAPICalled") {
-        this.console.push(msg.params.args.map((a) => a.value ?? a.description).join(" "));
+        const text = msg.params.args.map((a) => a.value ?? a.description).join(" ");
+        this.console.push(text);
+        this.consoleLevels.push([msg.params.type, text]);
       } else if (msg.method === "Runtime.exceptionThrown") {
         this.console.push("exception: " + msg.params.exceptionDetails.exception?.description);
       } else if (msg.method === "Inspector.targetCrashed") {
@@ -234,15 +237,15 @@ export function colourShares({ width, height, pixels }) {
 // A pourly-server serving `webDir`, a headless Chromium, and one page of it; with `phone`, the
 // page emulates a phone with touch. The browser keeps its default autoplay policy, as a phone's:
 // sound starts only after a gesture. stopServer and startServer take the network away and give
-// it back (the same port, the same database).
+// it back (the same port, the same database, the same files unless told).
 export async function startBrowser({ webDir, server, tmp, phone = false }) {
   const serverPort = await freePort();
   // Every win may hear its regular ad: the tests play a fresh device, whose first wins the
   // backend's frequency cap would otherwise leave without one.
-  const serverArgs = ["--host", "127.0.0.1", "--port", String(serverPort), "--db",
-    path.join(tmp, "server.db"), "--web", webDir, "--ad-free-wins", "0", "--ad-interval", "0"];
+  const serverArgs = (dir) => ["--host", "127.0.0.1", "--port", String(serverPort), "--db",
+    path.join(tmp, "server.db"), "--web", dir, "--ad-free-wins", "0", "--ad-interval", "0"];
   const lines = [];
-  let backend = start(server, serverArgs, lines);
+  let backend = start(server, serverArgs(webDir), lines);
   await backend.waitFor(/serving on/, 20000, "pourly-server");
   const debugPort = await freePort();
   // Chromium refuses to start as root with its sandbox; a user's run keeps it.
@@ -304,8 +307,9 @@ export async function startBrowser({ webDir, server, tmp, phone = false }) {
     base: `http://127.0.0.1:${serverPort}`,
     serverLines: lines,
     stopServer: () => backend.stop(),
-    async startServer() {
-      backend = start(server, serverArgs, lines);
+    // Another folder of files (a new build) may be served from then on.
+    async startServer({ files = webDir } = {}) {
+      backend = start(server, serverArgs(files), lines);
       await backend.waitFor(/serving on/, 20000, "pourly-server");
     },
     async close() {

@@ -4,6 +4,7 @@
 // real input, and gets its files compressed and cacheable from pourly-server --web.
 // POURLY_WEB_SHOTS keeps the screenshots in that folder.
 import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
 import fs from "node:fs";
 import http from "node:http";
 import net from "node:net";
@@ -164,6 +165,10 @@ test("touch alone: the sound starts on the first tap, level 1 is won, and its ad
   await page.waitFor("the win", "Module.pourly.summary && Module.pourly.summary.result === 'won'", 90000);
   await page.waitFor("the ad after the win", "Module.pourly.summary.ads_completed >= 1", 60000);
   assert.equal((await page.state()).summary.ads_failed, 0);
+  // The game's log reaches the console at its own level: a plain line as information.
+  const activation = page.consoleLevels.filter(([, text]) => /^logging app activation/.test(text));
+  assert.ok(activation.length >= 1, "no log line reached the console");
+  assert.deepEqual([...new Set(activation.map(([level]) => level))], ["info"]);
 });
 
 test("the name is typed through a real input over the game's field, and Enter sends it", async () => {
@@ -290,6 +295,14 @@ test("landscape: the controls are drawn at least as large as upright, the corner
     assert.ok(c.w >= was.w - 0.5 && c.h >= was.h - 0.5, `${name}: ${c.w}x${c.h} turned, ${was.w}x${was.h} upright`);
     assert.ok(c.y >= 0 && c.y + c.h <= 390 && c.x >= 0 && c.x + c.w <= 844, `${name} leaves the screen`);
   }
+  // The sound and the music switch by touch, and switch back.
+  for (const [button, field] of [["Sound", "sound"], ["Music", "music"]]) {
+    const at = middle(Object.entries(panelTurned).find(([n]) => n.endsWith(button))[1]);
+    for (const want of [false, true]) {
+      await page.tap(at.x, at.y);
+      await page.waitFor(`${field} ${want ? "on" : "off"}`, `Module.pourly.summary.${field} === ${want}`, 10000);
+    }
+  }
   const resume = Object.entries(panelTurned).find(([n]) => n.endsWith("Resume"))[1];
   await page.tap(middle(resume).x, middle(resume).y);
   await page.waitFor("the game resumed", "Module.pourly.summary.paused === false", 10000);
@@ -353,6 +366,80 @@ test("a win left within its first two seconds is kept", async () => {
   await until("the page gone", () => page.eval("location.href === 'about:blank'").catch(() => false), 10000);
   await page.open(`${base}/pourly.html`, 5);
   assert.ok((await page.storeInt("Star3")) >= 1, "the win was lost with the page");
+});
+
+// A build like this one with a changed runtime script and wasm: new hashed names, a new page
+// and worker.
+function nextBuild() {
+  const next = path.join(tmp, "next-build"), stage = path.join(tmp, "next-stage");
+  fs.mkdirSync(path.join(next, "icons"), { recursive: true });
+  fs.mkdirSync(stage, { recursive: true });
+  for (const f of fs.readdirSync(webDir)) {
+    const from = path.join(webDir, f);
+    if (fs.statSync(from).isFile()) fs.copyFileSync(from, path.join(next, f));
+  }
+  for (const f of ["pourly.html", "pourly.js", "pourly.wasm", "pourly.data"]) {
+    fs.copyFileSync(path.join(webDir, "stage", f), path.join(stage, f));
+  }
+  fs.appendFileSync(path.join(stage, "pourly.js"), "\n// the next build\n");
+  // A custom section at the wasm's end ("next", empty) leaves the module as it was.
+  fs.appendFileSync(path.join(stage, "pourly.wasm"), Buffer.from([0, 5, 4, ...Buffer.from("next")]));
+  execFileSync(process.execPath, [path.join(path.dirname(new URL(import.meta.url).pathname), "../../web/package.mjs"), stage, next]);
+  const page = fs.readFileSync(path.join(next, "pourly.html"), "utf8");
+  return { dir: next, files: JSON.parse(/var POURLY_FILES = (\{.*?\});/.exec(page)[1]),
+    build: /const BUILD = "([0-9a-f]{16})"/.exec(fs.readFileSync(path.join(next, "sw.js"), "utf8"))[1] };
+}
+
+// The installed game meets a new build: the page shows its loading bar while the new files
+// arrive, then runs the new script, and the worker's cache holds that build alone.
+test("a new build replaces the installed one whole, with the loading bar while it arrives", async () => {
+  const { page, base } = browser;
+  await page.open(`${base}/pourly.html`, 5);
+  await page.waitFor("the service worker", "navigator.serviceWorker.ready.then((r) => r.active && r.active.state === 'activated')");
+  const old = buildFiles(), next = nextBuild();
+  assert.notEqual(next.files.js.name, old.js.name);
+  assert.notEqual(next.files.wasm.name, old.wasm.name);
+  await browser.stopServer();
+  await browser.startServer({ files: next.dir });
+  try {
+    // A slow line, so the bar is seen filling: about 4 Mbit/s.
+    await page.send("Network.emulateNetworkConditions", { offline: false, latency: 40, downloadThroughput: 500e3, uploadThroughput: 500e3 });
+    await page.eval("Module.pourly = null, 0");
+    await page.send("Page.navigate", { url: `${base}/pourly.html` });
+    const filling = await until("the loading bar filling", () => page.eval(`(() => {
+      const l = document.getElementById("loading"), f = l && l.querySelector(".fill");
+      const w = f ? parseFloat(f.style.width) : 0;
+      return l && getComputedStyle(l).display !== "none" && w > 0 && w < 100 && w;
+    })()`).catch(() => false), 60000);
+    assert.ok(filling > 0);
+    await page.send("Network.emulateNetworkConditions", { offline: false, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
+    await page.waitFor("the first frame", "window.Module && Module.pourly && Module.pourly.frames >= 5", 60000);
+    assert.equal(await page.eval(`getComputedStyle(document.getElementById("loading")).display`), "none");
+    const scripts = await page.eval(`JSON.stringify(performance.getEntriesByType("resource").map((e) => e.name))`).then(JSON.parse);
+    for (const kind of ["js", "wasm"]) {
+      assert.ok(scripts.some((u) => u.endsWith("/" + next.files[kind].name)), `the page did not load the new ${kind}`);
+      assert.ok(!scripts.some((u) => u.endsWith("/" + old[kind].name)), `the page loaded the old ${kind}`);
+    }
+    const cached = await page.waitFor("the old cache gone", `(async () => {
+      const reg = await navigator.serviceWorker.ready;
+      if (!reg.active || !reg.active.scriptURL.endsWith("/sw.js")) return false;
+      const names = await caches.keys();
+      if (names.length !== 1 || names[0] !== "pourly-${next.build}") return false;
+      const urls = (await (await caches.open(names[0])).keys()).map((r) => r.url);
+      return urls.length && JSON.stringify(urls);
+    })()`, 60000).then(JSON.parse);
+    for (const kind of ["js", "wasm"]) {
+      assert.ok(cached.some((u) => u.endsWith("/" + next.files[kind].name)), `the new ${kind} is not cached`);
+      assert.ok(!cached.some((u) => u.endsWith("/" + old[kind].name)), `the old ${kind} is still cached`);
+    }
+  } finally {
+    await page.send("Network.emulateNetworkConditions", { offline: false, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
+    await browser.stopServer();
+    await browser.startServer();
+  }
+  // Back on this build, which the worker installs again.
+  await page.open(`${base}/pourly.html`, 5);
+  await page.waitFor("this build cached again", `caches.keys().then((n) => n.length === 1 && n[0] !== "pourly-${next.build}")`, 60000);
 });
 
 // The game's writes of its store to IndexedDB never start (a write already under way when
