@@ -53,13 +53,17 @@ async function pour(scene) {
   await page.eval(`FS.writeFile("/data/bench-tap.json", ${JSON.stringify(JSON.stringify(tap))}),
     new Promise((r) => FS.syncfs(false, r))`);
   await page.open(`${base}/pourly.html?scene=${scene}&replay=/data/bench-tap.json`, 1);
-  await page.eval("Module.pourly.samples = [], 0");
+  const started = await page.eval("Module.pourly.samples = [], performance.now()");
   await page.waitFor("the pour's end", "Module.pourly.samples.length > 600", 120000);
+  const took = (await page.eval("performance.now()")) - started;
   const samples = await page.eval("JSON.stringify(Module.pourly.samples)").then(JSON.parse);
   const peak = Math.max(...samples.map(([, n]) => n));
   const full = samples.filter(([, n]) => n >= 0.95 * peak).map(([ms]) => ms);
   const pouring = samples.filter(([, n]) => n > 0).map(([ms]) => ms);
   return {
+    // A tap makes one drop a frame for 3 s of game time: below 60 frames a second it makes
+    // fewer than its 180, so the peak tells how many a run really had on screen.
+    frames_per_second: +((samples.length * 1000) / took).toFixed(1),
     peak_drops: peak,
     frames_full: full.length,
     frame_ms_full_median: +median(full).toFixed(2),
