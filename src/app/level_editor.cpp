@@ -174,13 +174,18 @@ ojson* LevelEditor::Selected() {
 
 void LevelEditor::ShowStatus() {
   std::ostringstream s;
-  s << "Level " << level_ << "   t l p b w h m place   g glass   q e turn   [ ] scale   x remove\n"
-    << "f v force   s water/lava   a z reach   k j speed   u undo   o save   r play\n";
+  s << "Level " << level_
+    << "   t l p b w h m place   g glass   q e turn   [ ] scale   , . length\n"
+    << "x remove   f v force   s water/lava   a z reach   k j speed   u undo   o save   r play\n";
   if (const ojson* o = Selected()) {
     const Vec2 p = PositionOf(*o);
     s << o->value("name", "?") << " at " << R3(p.x).dump() << ", " << R3(p.y).dump();
     if (o->contains("rotation")) s << ", turned " << (*o)["rotation"].dump();
-    if (o->contains("scale")) s << ", scale " << (*o)["scale"][0].dump();
+    if (o->contains("scale")) {
+      const ojson& scale = (*o)["scale"];
+      s << ", scale "
+        << (scale[0] == scale[1] ? scale[0].dump() : scale[0].dump() + " by " + scale[1].dump());
+    }
     ojson copy = *o;
     if (const ojson* g = ComponentOf(copy, {"ParticleGenerator"}))
       s << ", force " << g->value("particleForce", ojson::array()).dump() << ", "
@@ -271,6 +276,8 @@ void LevelEditor::Command(char key, Vec2 at) {
                                     {'e', &LevelEditor::TurnRight, "turned right"},
                                     {']', &LevelEditor::Grow, "scaled up"},
                                     {'[', &LevelEditor::Shrink, "scaled down"},
+                                    {'.', &LevelEditor::Longer, "made longer"},
+                                    {',', &LevelEditor::Shorter, "made shorter"},
                                     {'x', &LevelEditor::Remove, "removed"},
                                     {'f', &LevelEditor::Stronger, "force up"},
                                     {'v', &LevelEditor::Weaker, "force down"},
@@ -378,18 +385,18 @@ bool LevelEditor::Turn(ojson& o, float degrees) {
   return true;
 }
 
-bool LevelEditor::Scale(ojson& o, float factor) {
+bool LevelEditor::Scale(ojson& o, float alongX, float alongY) {
   if (o.value("tag", "") == "GlassParent") {
     message_ = "the glass keeps its size";
     return false;
   }
   ojson s = o.value("scale", ojson::array({1, 1, 1}));
-  const double next = s[0].get<double>() * factor;
-  if (next < kMinScale || next > kMaxScale) {
+  const double x = s[0].get<double>() * alongX, y = s[1].get<double>() * alongY;
+  if (std::min(x, y) < kMinScale || std::max(x, y) > kMaxScale) {
     message_ = "the scale stays between 0.25 and 4";
     return false;
   }
-  o["scale"] = ojson::array({R3(next), R3(s[1].get<double>() * factor), 1});
+  o["scale"] = ojson::array({R3(x), R3(y), 1});
   return true;
 }
 
@@ -531,7 +538,7 @@ void LevelEditor::RecordWin(int stars) {
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
   out << text.str();
   message_ = out ? "won with " + std::to_string(stars) + " stars: recorded " + file.string() +
-                       "; pourly --pin-levels pins it"
+                       "; to pin it, run pourly --pin-levels (then --check-levels)"
                  : file.string() + ": cannot write the replay";
   ShowStatus();
 }

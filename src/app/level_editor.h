@@ -60,9 +60,12 @@ class LevelEditor : public Subsystem {
   bool Turn(nlohmann::ordered_json& o, float degrees);
   bool TurnLeft(nlohmann::ordered_json& o) { return Turn(o, 15); }
   bool TurnRight(nlohmann::ordered_json& o) { return Turn(o, -15); }
-  bool Scale(nlohmann::ordered_json& o, float factor);
-  bool Grow(nlohmann::ordered_json& o) { return Scale(o, 1.25f); }
-  bool Shrink(nlohmann::ordered_json& o) { return Scale(o, 0.8f); }
+  bool Scale(nlohmann::ordered_json& o, float alongX, float alongY);
+  bool Grow(nlohmann::ordered_json& o) { return Scale(o, 1.25f, 1.25f); }
+  bool Shrink(nlohmann::ordered_json& o) { return Scale(o, 0.8f, 0.8f); }
+  // A plank's length is its x scale: these stretch a piece along its own x only.
+  bool Longer(nlohmann::ordered_json& o) { return Scale(o, 1.25f, 1); }
+  bool Shorter(nlohmann::ordered_json& o) { return Scale(o, 0.8f, 1); }
   bool Remove(nlohmann::ordered_json& o);
   bool Force(nlohmann::ordered_json& o, float factor);
   bool Stronger(nlohmann::ordered_json& o) { return Force(o, 1.25f); }

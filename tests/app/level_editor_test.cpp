@@ -153,6 +153,17 @@ TEST(LevelEditorTest, EditScriptsChangeTheSavedLevel) {
          EXPECT_EQ((*plank)["scale"], ojson::parse("[1.25, 1.25, 1]"));
          EXPECT_FALSE(Named(doc, "Plank 2"));
        }},
+      {"a plank made longer along its length only, never past the largest scale",
+       {{0, 1, "b"}, {0, 0, "..,"}, {0, 0, "......."}, {0, 0, "o"}},
+       [](const ojson& doc) {
+         const ojson* plank = Named(doc, "Plank");
+         ASSERT_TRUE(plank);
+         // 1.25 x 1.25 x 0.8 = 1.25, then six more steps reach 3.8; the seventh would pass 4
+         const ojson& scale = (*plank)["scale"];
+         EXPECT_GT(scale[0].get<double>(), 3.7);
+         EXPECT_LE(scale[0].get<double>(), 4.0);
+         EXPECT_EQ(scale[1], 1);
+       }},
       {"the glass is moved but never removed",
        {{0, -5.6f, "g"}, {0, 0, "x"}, {0, 0, "o"}},
        [](const ojson& doc) {
