@@ -36,8 +36,12 @@ void LevelSelectMarks::Start() {
 
 void LevelSelectMarks::Update() {
   Transform* ring = nextRing.get();
-  if (!ring || !marked_.get()) return;
-  const float k = 1.0f + 0.05f * std::sin(Time::realtimeSinceStartup() * 4.0f);
+  GameObject* m = marked_.get();
+  if (!ring || !m) return;
+  // The grid may be laid out again (a phone turned): the ring follows its button and its size.
+  ring->SetPosition(m->transform().position());
+  const float k = (1.0f + 0.05f * std::sin(Time::realtimeSinceStartup() * 4.0f)) *
+                  m->transform().localScale().x;
   ring->SetLocalScale({k, k, 1});
 }
 

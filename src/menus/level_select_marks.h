@@ -1,7 +1,7 @@
 #pragma once
 // What the level select shows beyond the buttons themselves: every open level's tile gets its
 // empty star slots (the won stars cover them), and the level that Play would open next wears
-// a gently pulsing ring. It finds the grid as the object with the LevelCounter.
+// a gently pulsing ring that follows it. It finds the grid as the object with the LevelCounter.
 #include "platform/core/behaviour.h"
 #include "platform/core/ref.h"
 #include "platform/render/sprite.h"

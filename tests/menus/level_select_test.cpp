@@ -2,8 +2,11 @@
 // the numbering, the Delete key, and the level title of a level scene.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "app/game_hooks.h"
 #include "kit/level_scenes.h"
+#include "menus/level_counter.h"
 #include "menus/locked_levels.h"
 #include "platform/store/player_prefs.h"
 #include "platform/ui/button.h"
@@ -123,6 +126,39 @@ TEST_F(LevelSelectTest, ALevelShowsItsTitle) {
     engine().LoadSceneNow(level);
     Frame();
     EXPECT_EQ(engine().Find("Title")->GetComponent<Text>()->text, "L e v e l  " + level);
+  }
+}
+
+// A phone held sideways: the grid of six to a row is laid out again ten to a row with larger
+// buttons, drawn at a fingertip's size (3 screen pixels a CSS pixel); turned back, every button
+// is where the scene put it.
+TEST_F(LevelSelectTest, HeldSidewaysTheGridTakesTenToARowAtAFingertipsSize) {
+  engine().LoadSceneNow("LevelMenu");
+  std::vector<Vec3> placed;
+  for (int n = 1; n <= 4; ++n) {
+    const int row = (n - 1) / 2, column = (n - 1) % 2;  // two to a row in the scene
+    placed.push_back({165.0f * column - 82.5f, 540.0f - 170.0f * row, 0});
+    button(n).SetLocalPosition(placed.back());
+    button(n).gameObject().GetComponent<Button>()->size = {140, 140};
+  }
+  engine().input().screenWidth = 844 * 3;
+  engine().input().screenHeight = 390 * 3;
+  Frame();
+  for (int n = 1; n <= 4; ++n) {
+    SCOPED_TRACE(n);
+    EXPECT_FLOAT_EQ(button(n).localPosition().y, 540 - (LevelCounter::kWideGrowth - 1) * 70)
+        << "one row, its top kept";
+    EXPECT_GE(button(n).gameObject().GetComponent<Button>()->screenRect().size().x / 3, 44);
+  }
+  EXPECT_FLOAT_EQ(button(2).localPosition().x - button(1).localPosition().x,
+                  165 * LevelCounter::kWideGrowth);
+  EXPECT_EQ(button(1).localScale().x, LevelCounter::kWideGrowth);
+  engine().input().screenWidth = 390 * 3;
+  engine().input().screenHeight = 844 * 3;
+  Frame();
+  for (int n = 1; n <= 4; ++n) {
+    EXPECT_EQ(button(n).localPosition(), placed[n - 1]) << n;
+    EXPECT_EQ(button(n).localScale(), (Vec3{1, 1, 1})) << n;
   }
 }
 

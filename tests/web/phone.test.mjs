@@ -318,6 +318,18 @@ test("landscape: the controls are drawn at least as large as upright, the corner
     assert.ok(c.x >= 0 && c.x + c.w <= 844 && c.y >= 0 && c.y + c.h <= 390, `${name} leaves the screen`);
   }
 
+  // The level select sideways: its buttons ten to a row, each at a fingertip's size (the open
+  // ones are listed; the locked ones are drawn alike).
+  await page.open(`${base}/pourly.html?scene=LevelMenu`, 5);
+  const grid = Object.entries(await controls(page)).filter(([n]) => /\/Grid\/\d+$/.test(n)).map(([, c]) => c);
+  assert.ok(grid.length >= 1, "no level button reachable");
+  for (const c of grid) {
+    assert.ok(Math.min(c.w, c.h) >= 44, `a level button is drawn ${c.w}x${c.h} CSS px`);
+    assert.ok(c.x >= 0 && c.x + c.w <= 844 && c.y >= 0 && c.y + c.h <= 390, "a level button leaves the screen");
+  }
+  await page.screenshot(path.join(shots, "phone-landscape-levels.png"));
+  await page.open(`${base}/pourly.html?scene=1`, 20);
+
   await page.phone({ landscape: false });
   await page.waitFor("the page upright", "innerWidth === 390");
   const back = await controls(page);
