@@ -87,7 +87,7 @@ PgConnection::~PgConnection() {
 }
 
 bool PgConnection::healthy() const {
-  return PQstatus(conn_) == CONNECTION_OK;
+  return !broken_ && PQstatus(conn_) == CONNECTION_OK;
 }
 
 bool PgConnection::StillThere() {
@@ -128,6 +128,54 @@ PgResult PgConnection::Run(const char* name, const std::vector<std::string>& par
   return Check(PQexecPrepared(conn_, name, static_cast<int>(values.size()), values.data(), nullptr,
                               nullptr, 0),
                name);
+}
+
+std::vector<PgResult> PgConnection::RunPipelined(
+    const char* name, const std::vector<std::vector<std::string>>& paramsEach) {
+  std::vector<std::vector<const char*>> values;
+  values.reserve(paramsEach.size());
+  for (const auto& params : paramsEach) values.push_back(ParamPointers(params));
+  if (PQenterPipelineMode(conn_) != 1) {
+    throw std::runtime_error("database " + shownUrl_ + ": " + name + " failed: no pipeline");
+  }
+  bool sent = true;
+  for (const auto& v : values) {
+    sent = sent && PQsendQueryPrepared(conn_, name, static_cast<int>(v.size()), v.data(), nullptr,
+                                       nullptr, 0) == 1;
+  }
+  sent = sent && PQpipelineSync(conn_) == 1;
+  std::vector<PgResult> results;
+  std::string failure = sent ? "" : PgMessage(PQerrorMessage(conn_), url_);
+  // Every statement's result, each followed by its end; then the sync.
+  for (std::size_t i = 0; sent && i < values.size(); ++i) {
+    pg_result* raw = PQgetResult(conn_);
+    if (!raw) {
+      sent = false;
+      failure = PgMessage(PQerrorMessage(conn_), url_);
+      break;
+    }
+    const ExecStatusType status = PQresultStatus(raw);
+    if (status == PGRES_TUPLES_OK || status == PGRES_COMMAND_OK) {
+      results.emplace_back(raw);
+    } else {
+      // The first failure says why; the statements after it were skipped.
+      if (failure.empty()) failure = PgMessage(PQresultErrorMessage(raw), url_);
+      PQclear(raw);
+    }
+    while (pg_result* extra = PQgetResult(conn_)) PQclear(extra);
+  }
+  if (sent) {
+    pg_result* sync = PQgetResult(conn_);
+    sent = sync && PQresultStatus(sync) == PGRES_PIPELINE_SYNC;
+    PQclear(sync);
+  }
+  // A connection left in the middle of a pipeline serves nothing else.
+  if (!sent || PQexitPipelineMode(conn_) != 1) broken_ = true;
+  if (!failure.empty() || broken_) {
+    throw std::runtime_error("database " + shownUrl_ + ": " + name + " failed: " +
+                             (failure.empty() ? std::string("pipeline broke") : failure));
+  }
+  return results;
 }
 
 }  // namespace pourly::server

@@ -41,6 +41,12 @@ class PgConnection {
   // Prepares a named statement for Run.
   void Prepare(const char* name, const char* sql);
   PgResult Run(const char* name, const std::vector<std::string>& params);
+  // Runs a prepared statement once per set of values, one after the other,
+  // in one round trip (libpq's pipeline mode). A failure skips the ones after
+  // it and throws. Keep the sets few (dozens): the replies are read only
+  // after everything is sent.
+  std::vector<PgResult> RunPipelined(const char* name,
+                                     const std::vector<std::vector<std::string>>& paramsEach);
 
   // False once the server went away or the link broke; such a connection
   // is of no further use.
@@ -55,6 +61,7 @@ class PgConnection {
   PgResult Check(pg_result* result, const std::string& what);
 
   pg_conn* conn_ = nullptr;
+  bool broken_ = false;  // left in a state no statement can follow
   std::string url_;
   std::string shownUrl_;
 };

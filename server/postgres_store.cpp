@@ -1,5 +1,7 @@
 #include "server/postgres_store.h"
 
+#include <algorithm>
+
 #include "server/ad_cap_sql.h"
 #include "server/database_url.h"
 #include "server/pg_rate_limit.h"
@@ -167,8 +169,14 @@ void PostgresStore::SaveBatch(std::vector<SaveBatcher::Pending>& batch) {
   try {
     // Saving a best again changes nothing more, so the batch may run twice.
     pool_.Transaction([&batch](PgConnection& connection) {
-      for (SaveBatcher::Pending& pending : batch) {
-        pending.result = connection.Run("save_best", SaveParams(pending.write)).rows() > 0;
+      // Sent a few dozen at a time, each lot in one round trip.
+      constexpr std::size_t kLot = 64;
+      for (std::size_t first = 0; first < batch.size(); first += kLot) {
+        const std::size_t end = std::min(batch.size(), first + kLot);
+        std::vector<std::vector<std::string>> params;
+        for (std::size_t i = first; i < end; ++i) params.push_back(SaveParams(batch[i].write));
+        const std::vector<PgResult> results = connection.RunPipelined("save_best", params);
+        for (std::size_t i = first; i < end; ++i) batch[i].result = results[i - first].rows() > 0;
       }
     });
   } catch (...) {

@@ -2,9 +2,13 @@
 // connection; what it did must then count once.
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <exception>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include "server/postgres_store.h"
 #include "server_fixture.h"
@@ -66,6 +70,31 @@ TEST_F(PgRetryTest, ATakeFromALimitWhoseReplyIsLostCountsOnce) {
   CutAfterCommit([&] { EXPECT_FALSE(limit->Take("127.0.0.1")); });
   EXPECT_FALSE(limit->Take("127.0.0.1"));  // the burst's second
   EXPECT_TRUE(limit->Take("127.0.0.1"));
+}
+
+// Not a retry, but the other way a committed-together batch can fail: one
+// write the database refuses must fail alone, whatever batch it shared.
+TEST_F(PgRetryTest, AWriteTheDatabaseRefusesFailsAloneInItsBatch) {
+  if (!store_) return;
+  std::mutex mutex;
+  std::condition_variable heard;
+  std::vector<std::string> outcomes(5);
+  int left = 5;
+  for (int i = 0; i < 5; ++i) {
+    // Not UTF-8: PostgreSQL refuses the text.
+    const std::string player = i == 2 ? std::string("Bad\xff") : "Ann" + std::to_string(i);
+    store_->SaveBestLater({29, player, 5, "", "android", "127.0.0.1"},
+                          [&, i](bool changed, std::exception_ptr error) {
+                            std::lock_guard lock(mutex);
+                            outcomes[i] = error ? "refused" : changed ? "saved" : "unchanged";
+                            --left;
+                            heard.notify_all();
+                          });
+  }
+  std::unique_lock lock(mutex);
+  heard.wait(lock, [&] { return left == 0; });
+  EXPECT_EQ(outcomes, (std::vector<std::string>{"saved", "saved", "refused", "saved", "saved"}));
+  EXPECT_EQ(Sql("SELECT COUNT(*) FROM scores"), (Table{{"4"}}));
 }
 
 }  // namespace
