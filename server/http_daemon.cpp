@@ -122,7 +122,9 @@ struct HttpDaemon::Callbacks {
   static MHD_Result Result(bool ok) { return ok ? MHD_YES : MHD_NO; }
 
   static MHD_Result OnAccept(void* cls, const sockaddr*, socklen_t) {
-    return Result(static_cast<HttpDaemon*>(cls)->deadlines_->Admit());
+    auto& self = *static_cast<HttpDaemon*>(cls);
+    // A server on its way out takes no new connection (closed at once).
+    return Result(!self.stopping_ && self.deadlines_->Admit());
   }
 
   static void OnConnection(void* cls, MHD_Connection* connection, void** socketContext,
@@ -374,9 +376,10 @@ int HttpDaemon::Start() {
 }
 
 void HttpDaemon::Quiesce() {
-  if (!daemon_ || stopping_) return;
+  // Not the library's own quiescing: with a pool of epoll threads it takes
+  // the listening socket out of each thread's set while that thread may be
+  // doing the same, and the library aborts the process when the second one fails.
   stopping_ = true;
-  quiescedListener_ = MHD_quiesce_daemon(daemon_);
 }
 
 void HttpDaemon::Stop() {
@@ -395,9 +398,6 @@ void HttpDaemon::Stop() {
   }
   MHD_stop_daemon(daemon_);
   daemon_ = nullptr;
-  // The library leaves the quiesced listening socket to its owner.
-  if (quiescedListener_ != MHD_INVALID_SOCKET) close(quiescedListener_);
-  quiescedListener_ = MHD_INVALID_SOCKET;
   deadlines_.reset();
 }
 

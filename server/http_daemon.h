@@ -49,7 +49,8 @@ class HttpDaemon {
   // std::runtime_error when the address cannot be bound.
   int Start();
 
-  // Stops accepting new connections; answers from now on close theirs.
+  // Takes no new connection from now on (each is closed at once); answers
+  // from now on close theirs.
   void Quiesce();
 
   // Quiesces, lets the requests being served finish (for a bounded time, but
@@ -82,7 +83,6 @@ class HttpDaemon {
   Options options_;
   Serve serve_;
   MHD_Daemon* daemon_ = nullptr;
-  int quiescedListener_ = -1;  // the listening socket the library hands back on quiescing
   std::unique_ptr<ConnectionDeadlines> deadlines_;
   std::atomic<bool> stopping_{false};
   std::mutex inFlightMutex_;
