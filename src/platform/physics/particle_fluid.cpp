@@ -170,7 +170,11 @@ void ParticleFluid::Step(b2World& world, float dt, Vec2 gravity, const Collision
   const int steps = std::clamp(subSteps, 1, kMaxSubSteps);
   const float h = dt / static_cast<float>(steps);
   if (!std::isfinite(lo.x + lo.y + hi.x + hi.y)) lo = hi = {0, 0};
-  shapes_.Gather(world, lo, hi, maxRadius_ + fastest * h + kTouchSlop);
+  // The grid of shapes covers where the drops go over the whole step, not only where they
+  // start it: a drop falling onto the floor from just above it would otherwise leave the grid
+  // in a later sub-step, meet nothing there and fall through.
+  const Vec2 travel{fastest * dt, fastest * dt};
+  shapes_.Gather(world, lo - travel, hi + travel, maxRadius_ + fastest * h + kTouchSlop);
   // No drop leaves the step faster than the fastest drop came in, with twice the fastest body
   // (what a bounce off it gives) on top: pushes between drops hand on speed, they make none.
   float fastestBody = 0;

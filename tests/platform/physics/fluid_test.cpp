@@ -272,5 +272,24 @@ TEST_F(FluidTest, DropsAreInTheStateHashAndTheBodyCount) {
   EXPECT_EQ(PhysicsWorld::Current().bodyCount(), 3u);
 }
 
+// A stream of drops falling at different speeds: each lands on the floor in some sub-step of a
+// step it began above the floor, where the fluid must still find the floor.
+TEST_F(FluidTest, DropsLandingInAnySubStepStayOnTheFloor) {
+  GameObject* floor = MakeObject("Floor", {0, -7.5f});
+  AddBox(floor, {9, 1});
+  std::vector<GameObject*> drops;
+  for (int i = 0; i < 40; ++i)
+    drops.push_back(Drop({-2.0f + 0.1f * i, 6.0f + 0.013f * i}, {0, -0.3f * i}));
+  float lowest = 0;
+  for (int f = 0; f < 150; ++f) {
+    Frames(1);
+    for (GameObject* d : drops) {
+      const Vec3 p = d->transform().position();
+      if (std::fabs(p.x) < 4.4f) lowest = std::min(lowest, p.y);  // not slid off an end
+    }
+  }
+  EXPECT_GT(lowest, -7 + kRadius * 0.8f);
+}
+
 }  // namespace
 }  // namespace pourly::testing
