@@ -270,13 +270,19 @@ def hot_paddle():
 @level(31)
 def lava_jet():
     L = lk.Level("A lava jet: the glass stands right under the tap, but a lava tap shoots "
-                 "across the stream and turns it to gas; a wall hung from the peg shields it.")
+                 "across the stream and turns it to gas; a wall hung from the peg shields it. "
+                 "Lava never fills the glass: a hot wall beyond the stream burns what gets past "
+                 "it, and a roof over the glass's mouth turns away what a line leads down.")
     wall = [(0.85, 3.7), (0.5, 4.05), (0.0, 3.75), (-0.1, 1.2)]
     L.add(lk.glass(-1.6), lk.chocks(-1.6),
           lk.tap(-1.6, 4.0),
           lk.lava_tap(2.1, 2.9, force=(-180, 0), facing="left"),
           lk.peg("Peg Top", 0.45, 3.5),
-          lk.peg("Peg Low", 0.4, 1.5))
+          lk.peg("Peg Low", 0.4, 1.5),
+          # lava that gets past the stream meets a hot wall, and lava led down right of the
+          # stream runs off a roof over the glass's mouth: no line fills the glass with lava
+          lk.hot_plate("Hot Wall", -2.25, 0.15, 7.5, rotation=90, flames=7),
+          lk.plank("Roof", -0.85, -1.0, 1.1, rotation=-12, thickness=0.2))
     return L, [wall]
 
 
