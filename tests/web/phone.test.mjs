@@ -318,6 +318,21 @@ test("landscape: the controls are drawn at least as large as upright, the corner
     assert.ok(c.x >= 0 && c.x + c.w <= 844 && c.y >= 0 && c.y + c.h <= 390, `${name} leaves the screen`);
   }
 
+  // The score list sideways: the board is too tall to grow much, its close button still
+  // reaches a fingertip's size.
+  await page.open(`${base}/pourly.html`, 30);
+  const menu = await controls(page);
+  const board = Object.entries(menu).find(([n]) => n.endsWith("/Canvas/Leaderboard"))[1];
+  await page.tap(middle(board).x, middle(board).y);
+  const list = await until("the score list", async () => {
+    const shown = await controls(page);
+    return Object.keys(shown).some((n) => n.endsWith("Leaderboard/Close")) && shown;
+  }, 20000);
+  const close = Object.entries(list).find(([n]) => n.endsWith("Leaderboard/Close"))[1];
+  assert.ok(Math.min(close.w, close.h) >= 44 - 0.5, `the list's close button is drawn ${close.w}x${close.h}`);
+  assert.ok(close.x >= 0 && close.y >= 0 && close.x + close.w <= 844 && close.y + close.h <= 390);
+  await page.screenshot(path.join(shots, "phone-landscape-leaderboard.png"));
+
   // The level select sideways: its buttons ten to a row, each at a fingertip's size (the open
   // ones are listed; the locked ones are drawn alike).
   await page.open(`${base}/pourly.html?scene=LevelMenu`, 5);

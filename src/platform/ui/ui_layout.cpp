@@ -4,8 +4,12 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/core/engine.h"
 #include "platform/core/game_object.h"
+#include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/input_field.h"
+#include "platform/ui/slider.h"
 #include "platform/ui/ui_element.h"
 #include "platform/ui/ui_system.h"
 
@@ -63,6 +67,18 @@ const Canvas* RootOf(const Canvas& c) {
   return root;
 }
 
+// The button, text field or draggable slider an element is drawn for: on it or above it.
+const UiElement* ControlOf(const UiElement& e) {
+  for (const Transform* t = &e.transform(); t; t = t->parent()) {
+    const GameObject& go = t->gameObject();
+    if (go.GetComponent<Canvas>()) return nullptr;
+    if (const auto* b = go.GetComponent<Button>()) return b;
+    if (const auto* f = go.GetComponent<InputField>()) return f;
+    if (const auto* s = go.GetComponent<Slider>(); s && s->interactable) return s;
+  }
+  return nullptr;
+}
+
 bool AtASide(Vec2 anchor) {
   return std::fabs(anchor.x) >= UiScreenMap::kEdgeX;
 }
@@ -79,11 +95,13 @@ float Fit(const UiRect& r, const UiScreenMap& map) {
 }  // namespace
 
 UiLayout::UiLayout(const UiScreenMap& map) : map_(map) {
+  minimum_ = UiSystem::Get().minimumTarget();
   // Nothing grows on a screen without side margins: no fits are needed.
   if (map_.sideScale() > 1) Measure(UiSystem::DrawOrder());
 }
 
 UiLayout::UiLayout(const UiScreenMap& map, const std::vector<UiElement*>& shown) : map_(map) {
+  minimum_ = UiSystem::Get().minimumTarget();
   if (map_.sideScale() > 1) Measure(shown);
 }
 
@@ -115,7 +133,7 @@ float UiLayout::MiddleScale(const Canvas* root) const {
   return std::clamp(fit, 1.0f, map_.sideScale());
 }
 
-UiLayout::Placed UiLayout::Place(const UiElement& e) const {
+UiLayout::Placed UiLayout::PlaceInScene(const UiElement& e) const {
   UiRect r = e.referenceRect();
   const Canvas* c = e.canvas();
   if (!c || !c->anchorToEdges) return {map_.ToScreen(r), map_.scale};
@@ -139,6 +157,26 @@ UiLayout::Placed UiLayout::Place(const UiElement& e) const {
   }
   if (grow != 1) r = UiRect{pivot + (r.min - pivot) * grow, pivot + (r.max - pivot) * grow};
   return {map_.ToScreen(r), map_.scale * grow};
+}
+
+UiLayout::Placed UiLayout::Place(const UiElement& e) const {
+  Placed p = PlaceInScene(e);
+  // On a screen with side margins, a control still drawn smaller than a fingertip (a close
+  // button on a panel too tall to grow) grows about its middle until it is not, with what is
+  // drawn on it.
+  if (minimum_ <= 0 || map_.sideScale() <= 1) return p;
+  const UiElement* control = ControlOf(e);
+  if (!control) return p;
+  const UiRect own = control == &e ? p.rect : PlaceInScene(*control).rect;
+  const float least = std::min(own.size().x, own.size().y);
+  if (least <= 0 || least >= minimum_) return p;
+  const float k = minimum_ / least;
+  const Vec2 c = own.centre();
+  // Grown at the screen's edge, it moves in so that all of it shows.
+  const UiRect grown{c + (own.min - c) * k, c + (own.max - c) * k};
+  const Vec2 in{std::max(0.0f, -grown.min.x) - std::max(0.0f, grown.max.x - map_.screenWidth),
+                std::max(0.0f, -grown.min.y) - std::max(0.0f, grown.max.y - map_.screenHeight)};
+  return {UiRect{c + (p.rect.min - c) * k + in, c + (p.rect.max - c) * k + in}, p.scale * k};
 }
 
 }  // namespace pourly

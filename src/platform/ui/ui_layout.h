@@ -10,7 +10,9 @@
 //   showing an element that covers the whole frame: a panel's shade) grows by what its own
 //   content allows; all other canvases by one factor that every one of them allows, so what
 //   lines up across canvases (a note pointing at the pen's bar) still lines up.
-// A part laid on a panel (its ribbon, its close button) goes with the panel. The hit tests and
+// A part laid on a panel (its ribbon, its close button) goes with the panel. Then, on a screen
+// with side margins, a control still drawn smaller than the UI's minimum target (a fingertip)
+// grows about its middle to that size, with what is drawn on it. The hit tests and
 // the window's drawing both place elements with this, so what is drawn is what takes a press.
 #include <limits>
 #include <unordered_map>
@@ -39,10 +41,12 @@ class UiLayout {
 
  private:
   void Measure(const std::vector<UiElement*>& shown);
+  Placed PlaceInScene(const UiElement& e) const;  // all but a small control's growth
   // How much the middle groups of the canvas tree under `root` grow.
   float MiddleScale(const Canvas* root) const;
 
   UiScreenMap map_;
+  float minimum_ = 0;                             // UiSystem::minimumTarget, screen pixels
   std::unordered_map<const Canvas*, float> fit_;  // growth each root's middle content allows
   std::unordered_set<const Canvas*> modal_;
   float sharedFit_ = std::numeric_limits<float>::infinity();  // what every other root allows

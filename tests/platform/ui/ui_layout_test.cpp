@@ -115,5 +115,28 @@ TEST_F(UiLayoutTest, UprightAndTurnedBackEverythingIsWhereTheSceneSaysAsBefore) 
   }
 }
 
+// A board too tall to grow much sideways (a score list): its close button, and the cross drawn
+// on it, still reach a fingertip's size there, kept on the screen; upright nothing changes.
+TEST_F(UiLayoutTest, SidewaysAControlStillSmallerThanAFingertipGrowsToIt) {
+  panel->SetActive(false);
+  UiSystem::Get().SetMinimumTarget(44 * kCss);
+  Canvas* list = MakeCanvas(35, "Leaderboard");
+  Add<Image>(*list, "Shade", {0, 0}, {1080, 1920});
+  Add<Image>(*list, "Board", {0, -60}, {800, 1500});
+  Button* close = AddButton(*list, "Close", {350, 720}, {110, 110}, Counter());
+  auto* cross = Add<Image>(*close, "Cross", {0, 0}, {60, 60});
+  Screen(844 * 3, 390 * 3);
+  const UiRect r = close->screenRect(), x = cross->screenRect();
+  EXPECT_NEAR(std::min(r.size().x, r.size().y), 44 * kCss, 1e-2);
+  EXPECT_NEAR(x.size().x / r.size().x, 60 / 110.0f, 1e-4) << "what is drawn on it grows with it";
+  EXPECT_NEAR(x.centre().x, r.centre().x, 1e-2);
+  EXPECT_GE(r.min.y, 0) << "kept on the screen";
+  const UiElement* hit = UiSystem::HitTest(r.centre());
+  ASSERT_NE(hit, nullptr);
+  EXPECT_EQ(hit->gameObject().GetComponentInParent<Button>(), close);
+  Screen(390 * 3, 844 * 3);
+  EXPECT_NEAR(close->screenRect().size().x, 110 * UiScreenMap::Current().scale, 1e-2);
+}
+
 }  // namespace
 }  // namespace pourly
