@@ -63,7 +63,9 @@ bool ConnectionDeadlines::Admit() {
   }
   // Nobody can give way. A few more are let in to be told so with an answer
   // (Refused), rather than closed without a word; beyond those, the door shuts.
-  return Live() < settings_.total + settings_.overflow;
+  if (Live() + refusalsToCome_ >= settings_.total + settings_.overflow) return false;
+  ++refusalsToCome_;
+  return true;
 }
 
 ConnectionDeadlines::Entry* ConnectionDeadlines::Opened(int fd) {
@@ -73,7 +75,9 @@ ConnectionDeadlines::Entry* ConnectionDeadlines::Opened(int fd) {
   entries_.emplace(raw, std::move(entry));
   raw->place = waiting_.insert(waiting_.end(), raw);
   raw->inWaiting = true;
-  raw->refused = Live() > settings_.total;
+  // The library opens a connection right after admitting it, on the same thread.
+  raw->refused = refusalsToCome_ > 0;
+  if (raw->refused) --refusalsToCome_;
   return raw;
 }
 

@@ -82,6 +82,8 @@ class ConnectionDeadlines {
   // The connections that owe a request, longest-waiting first.
   std::list<Entry*> waiting_;
   int shut_ = 0;  // entries told to close that are not closed yet
+  // Admitted over the total, to be refused, and not opened yet.
+  int refusalsToCome_ = 0;
   std::thread watcher_;
 };
 

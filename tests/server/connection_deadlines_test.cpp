@@ -117,6 +117,26 @@ TEST(ConnectionDeadlinesTest, WhenNobodyCanGiveWayAFewMoreComeInOnlyToBeRefused)
   EXPECT_FALSE(deadlines.Refused(deadlines.Opened(pairs.Add())));
 }
 
+TEST(ConnectionDeadlinesTest, OneThatTookAPlaceThatGaveWayIsAGuestEvenWhileOthersWaitToBeRefused) {
+  Pairs pairs;
+  auto settings = Quiet(2);
+  settings.overflow = 2;
+  ConnectionDeadlines deadlines(settings);
+  std::vector<ConnectionDeadlines::Entry*> entries;
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_TRUE(deadlines.Admit());
+    entries.push_back(deadlines.Opened(pairs.Add()));
+    deadlines.Pause(entries.back());  // being answered
+  }
+  ASSERT_TRUE(deadlines.Admit());
+  entries.push_back(deadlines.Opened(pairs.Add()));
+  EXPECT_TRUE(deadlines.Refused(entries[2]));
+  // The one to be refused waits longest and gives way to a newcomer, who is let in as a guest.
+  ASSERT_TRUE(deadlines.Admit());
+  EXPECT_TRUE(pairs.Shut(2));
+  EXPECT_FALSE(deadlines.Refused(deadlines.Opened(pairs.Add())));
+}
+
 TEST(ConnectionDeadlinesTest, NearTheTotalWaitingConnectionsAreCutBackOldestFirst) {
   Pairs pairs;
   auto settings = Quiet(8);  // crowded above 6
