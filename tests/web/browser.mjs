@@ -68,7 +68,9 @@ function start(command, args, lines = []) {
       return new Promise((resolve, reject) => {
         const timer = setTimeout(() => reject(new Error(`${what}: no line ${re} in time`)), timeoutMs);
         waiters.push({ re, resolve: (l) => (clearTimeout(timer), resolve(l)) });
-        child.on("exit", (code) => reject(new Error(`${what} ended (${code}) before ${re}`)));
+        // What it said last tells why (a port taken, a bad flag).
+        child.on("exit", (code) => reject(new Error(
+          `${what} ended (${code}) before ${re}: ${lines.slice(from).slice(-3).join(" | ")}`)));
       });
     },
     stop() {
