@@ -143,6 +143,12 @@ void PhysicsAudit::Observe(Engine& engine, size_t frame) {
         fastest, ((at - it->second.first).magnitude() + turn * reach) / Clock::kFixedDeltaTime);
     it->second = {at, angle};
   });
+  // A drawn line that tumbles as it falls bats a drop with its end, faster than the line falls.
+  for (const Rigidbody2D* rb : probe.bodies())
+    if (rb->hasBody() && KindOf(rb) == Kind::kLine)
+      fastest =
+          std::max<double>(fastest, rb->velocity().magnitude() + std::fabs(rb->angularVelocity()) *
+                                                                     kDeg2Rad * probe.Reach(*rb));
   bound_.solidSpeed = std::max(fastest, lastSolidSpeed_);
   lastSolidSpeed_ = fastest;
   if (glass_) glassNow_ = {glass_->position(), glass_->rotation() * kDeg2Rad};

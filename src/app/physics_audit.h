@@ -56,14 +56,14 @@ struct AuditFinding {
 
 // The faster-than-physics bound of a drop at height y: with no work done on it but gravity's
 // and the tap's one push, v^2/2 + g y stays at most what it had at the highest place a drop or
-// a line can start from, so |v| <= sqrt(vTap^2 + 2 g (top - y)); a solid moved by a script can
-// hand on its own speed, twice over where it bounces; and 1 unit/s is left for the solver's
-// rounding.
+// a line can start from, so |v| <= sqrt(vTap^2 + 2 g (top - y)); a solid moved by a script, or
+// a drawn line (whose end, as it tumbles, moves faster than it falls), can hand on its own
+// speed, twice over where it bounces; and 1 unit/s is left for the solver's rounding.
 struct SpeedBound {
   double gravity = 9.81;
   double top = 5.2;
   double tapSpeed = 0;
-  double solidSpeed = 0;  // the fastest point of any script-moved solid this frame
+  double solidSpeed = 0;  // the fastest point of a script-moved solid or a drawn line this frame
   double At(double y) const;
 };
 

@@ -59,7 +59,7 @@ void ContinuousSweep::Begin(b2World& world) {
   for (b2Body* b = world.GetBodyList(); b; b = b->GetNext()) {
     if (!b->IsAwake() || !b->IsEnabled()) continue;
     if (b->GetType() == b2_dynamicBody) starts_.push_back({b, b->GetWorldCenter(), b->GetAngle()});
-    if (b->GetType() == b2_kinematicBody) pushers_.push_back(b);
+    if (b->GetType() == b2_kinematicBody || b->IsBullet()) pushers_.push_back(b);
   }
 }
 
@@ -376,15 +376,19 @@ void ContinuousSweep::CarryOn(b2Body& body, b2Vec2 carry) const {
 // Pushed out as Box2D's pass pushes a bullet out at the start of a step from what it is
 // pressed into: its sub-step's position solve, at its rate and within its largest correction,
 // with only the bullet moving (what it is swept against is taken not to give way). Each round takes
-// every contact point once, from the poses the last round left.
+// every contact point once, from the poses the last round left, and the body moves no farther
+// than one largest correction in all: a long line deep in something would otherwise add up a
+// correction at each of its segments and come out on the far side of what lies beyond.
 void ContinuousSweep::PressOut(b2Body& bullet, bool fromStaticOnly) {
+  const b2Vec2 from = bullet.GetWorldCenter();
   for (int round = 0; round < kPressOutRounds; ++round) {
     bool moved = false;
     for (b2ContactEdge* e = bullet.GetContactList(); e; e = e->next) {
       b2Contact& c = *e->contact;
       const b2Fixture& a = *c.GetFixtureA();
       const b2Fixture& b = *c.GetFixtureB();
-      if (!c.IsEnabled() || !c.IsTouching() || a.IsSensor() || b.IsSensor() ||
+      // A squeezed body may have gone in during the step, before its contact touched.
+      if (!c.IsEnabled() || (!fromStaticOnly && !c.IsTouching()) || a.IsSensor() || b.IsSensor() ||
           !(fromStaticOnly ? e->other->GetType() == b2_staticBody : SweptPair(bullet, *e->other)))
         continue;
       const b2Transform& xfA = a.GetBody()->GetTransform();
@@ -407,6 +411,7 @@ void ContinuousSweep::PressOut(b2Body& bullet, bool fromStaticOnly) {
         const b2Vec2 push = (side * -correction / k2) * wm.normal;
         const b2Vec2 centre = bullet.GetWorldCenter() + im * push;
         const float angle = bullet.GetAngle() + ii * b2Cross(r, push);
+        if ((centre - from).Length() > b2_maxLinearCorrection) return;
         bullet.SetTransform(centre - b2Mul(b2Rot(angle), bullet.GetLocalCenter()), angle);
         moved = true;
         ++pressedOut_;
@@ -497,14 +502,17 @@ void ContinuousSweep::End(float dt) {
 // move has nowhere to go, and the solver's position fix pushes it into whichever of the two
 // it is in less deep, a little each step, until it comes out on the far side of a wall or a
 // peg. What cannot move is the one it must never pass: it is pushed out of that, left in the
-// pusher, which pushes it aside the way it came.
+// pusher, which pushes it aside the way it came. What game code moves squeezes anything; a
+// heavy line squeezes the drops it pushes aside.
 void ContinuousSweep::FreeSqueezed() {
-  for (b2Body* pusher : pushers_)
+  for (b2Body* pusher : pushers_) {
+    const bool driven = pusher->GetType() == b2_kinematicBody;
     for (b2ContactEdge* e = pusher->GetContactList(); e; e = e->next) {
       b2Body& other = *e->other;
-      if (other.GetType() != b2_dynamicBody || other.IsBullet()) continue;
+      if (other.GetType() != b2_dynamicBody || (!driven && !PushedAside(other, *pusher))) continue;
       PressOut(other, true);
     }
+  }
 }
 
 }  // namespace pourly

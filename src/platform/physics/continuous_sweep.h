@@ -89,7 +89,7 @@ class ContinuousSweep {
   void AddPushed(float dt);
 
   std::vector<Start> starts_;
-  std::vector<b2Body*> pushers_;  // awake kinematic bodies, at the step's start
+  std::vector<b2Body*> pushers_;  // awake kinematic bodies and bullets, at the step's start
   std::vector<const b2Body*> pushed_;
   mutable std::vector<const Start*> byBody_;  // starts_ sorted by body, made on the first lookup
   std::vector<const b2Body*> putBackBodies_;  // this step's, sorted
