@@ -6,6 +6,7 @@
 #include "platform/core/behaviour.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/host/engine_setup.h"
 #include "platform/store/key_value_store.h"
 
 namespace pourly {
@@ -19,6 +20,7 @@ struct Idle : Behaviour {
 // A quiet engine with the tests' build list (no scenes) and a store in memory.
 struct BenchEngine {
   BenchEngine() : engine(Options()) {
+    SetUpEngine(engine);
     engine.SetStore(KeyValueStore::OpenInMemory());
     TypeRegistry::Register<Idle>("Idle");
   }

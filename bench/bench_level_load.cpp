@@ -5,6 +5,7 @@
 #include "app/game_hooks.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/host/engine_setup.h"
 #include "platform/store/key_value_store.h"
 
 namespace pourly {
@@ -13,6 +14,8 @@ namespace {
 void BM_LoadLevel(benchmark::State& state) {
   Log::SetEcho(false);
   Engine engine{EngineOptions{}};
+  SetUpEngine(engine);
+  AddGameSystems(engine);
   engine.SetStore(KeyValueStore::OpenInMemory());
   RegisterGameTypes();
   const std::string level = std::to_string(state.range(0));
@@ -29,6 +32,8 @@ void BM_FirstLoad(benchmark::State& state) {
   RegisterGameTypes();
   for (auto _ : state) {
     Engine engine{EngineOptions{}};
+    SetUpEngine(engine);
+    AddGameSystems(engine);
     engine.SetStore(KeyValueStore::OpenInMemory());
     engine.LoadSceneNow("30");
   }

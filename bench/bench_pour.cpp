@@ -42,6 +42,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/resources.h"
+#include "platform/host/engine_setup.h"
 #include "platform/physics/particle_fluid.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody2d.h"
@@ -78,7 +79,11 @@ struct Side {
 
 // The engine's side of one run, with the game's types and the pour loaded.
 struct EngineRun {
-  explicit EngineRun(const kit::PourWorld& w) : engine(Options(w)) { kit::LoadPour(engine, w); }
+  explicit EngineRun(const kit::PourWorld& w) : engine(Options(w)) {
+    SetUpEngine(engine);
+    AddGameSystems(engine);
+    kit::LoadPour(engine, w);
+  }
   static EngineOptions Options(const kit::PourWorld& w) {
     EngineOptions o = kit::GameOptions();
     o.seed = w.seed;

@@ -7,7 +7,7 @@
 
 namespace pourly {
 
-class AdActivity : public Subsystem {
+class AdActivity {
  public:
   // The record of the running engine, made on first use.
   static AdActivity& Current();

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "ads/ad_activity.h"
+#include "ads/ads_registration.h"
 #include "ads/audio_ad_player.h"
 #include "ads/setup_for_merging_ap.h"
 #include "ads/sfmap_ref.h"
@@ -10,10 +11,10 @@
 #include "backend/api_manager.h"
 #include "backend/api_manager_support.h"
 #include "platform/core/class_wide.h"
+#include "platform/core/frame_ranks.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/core/time.h"
-#include "platform/net/http_pump.h"
 #include "platform/net/web_request.h"
 
 namespace pourly {
@@ -26,6 +27,7 @@ void SetActive(const Ref<GameObject>& object, bool active) {
 // A reward request ends with the level it was made in.
 class RewardRequestsEndWithTheLevel : public Subsystem {
  public:
+  static constexpr FramePlace kFrame{kSceneChange, frame_rank::kProgram + 10};
   void AfterSceneChange() override {
     if (SetupForMergingAP* a = SetupForMergingAP::instance.get()) a->EndRewardRequest();
     if (SFMAP_REF* b = SFMAP_REF::instance.get()) b->EndRewardRequest();
@@ -38,6 +40,10 @@ std::string TraceOf(const char* className, const char* where) {
 }
 
 }  // namespace
+
+void AddAdsSystems(Engine& engine) {
+  engine.Add<RewardRequestsEndWithTheLevel>();
+}
 
 template <class Self>
 void AdFlowController<Self>::ResetClassWideState() {
@@ -55,7 +61,6 @@ void AdFlowController<Self>::Awake() {
   }
   instance = &self();
   DontDestroyOnLoad(&gameObject());
-  Engine::current().system<RewardRequestsEndWithTheLevel>();
 }
 
 template <class Self>
@@ -203,7 +208,6 @@ Routine AdFlowController<Self>::GetRequest(std::string uri) {
 
 template <class Self>
 Routine AdFlowController<Self>::FetchVast(std::string uri, bool reward) {
-  HttpPump::Ensure();
   WebRequest request = WebRequest::Get(uri);
   co_await request;
   bool accepted = false;

@@ -4,11 +4,11 @@
 namespace pourly {
 
 AdActivity& AdActivity::Current() {
-  return Engine::current().system<AdActivity>();
+  return Engine::current().data<AdActivity>();
 }
 
 void AddAdsSummary(SummaryLine& line) {
-  AdActivity* ads = Engine::exists() ? Engine::current().findSystem<AdActivity>() : nullptr;
+  AdActivity* ads = Engine::exists() ? Engine::current().findData<AdActivity>() : nullptr;
   AdActivity none;
   if (!ads) ads = &none;
   line.Add("ads_started", ads->started());
@@ -19,7 +19,7 @@ void AddAdsSummary(SummaryLine& line) {
 
 bool AdUnderWay() {
   if (!Engine::exists()) return false;
-  const AdActivity* ads = Engine::current().findSystem<AdActivity>();
+  const AdActivity* ads = Engine::current().findData<AdActivity>();
   return ads && ads->underWay();
 }
 

@@ -13,7 +13,6 @@
 #include "platform/core/describe.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"
-#include "platform/net/http_pump.h"
 #include "platform/net/web_request.h"
 
 namespace pourly {
@@ -123,7 +122,6 @@ std::string AudioAdPlayer::ReadMP3Source(const std::string& _xml) {
 }
 
 Routine AudioAdPlayer::DownloadAndPlay(std::string url) {
-  HttpPump::Ensure();
   WebRequest request = WebRequest::GetAudioClip(url);
   co_await request;
   std::string error;

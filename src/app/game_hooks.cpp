@@ -22,6 +22,11 @@ void RegisterGameTypes() {
   RegisterServicesTypes();
 }
 
+void AddGameSystems(Engine& engine) {
+  AddLeaderboardSystems(engine);
+  AddAdsSystems(engine);
+}
+
 void AddGameSummary(SummaryLine& line) {
   AddLevelSummary(line);
   AddProgressSummary(line);
@@ -49,6 +54,7 @@ std::vector<std::pair<std::string, double>> GameOverlayCounts() {
 GameHooks PourlyGameHooks(const AppOptions& app) {
   GameHooks hooks;
   hooks.registerTypes = RegisterGameTypes;
+  hooks.addSystems = AddGameSystems;
   hooks.addSummary = AddGameSummary;
   hooks.stopAfterFrames = GameStopAfterFrames;
   // The host hands in its options as a run sets them (a level check's store, say); the
@@ -57,7 +63,7 @@ GameHooks PourlyGameHooks(const AppOptions& app) {
     AppOptions options = app;
     static_cast<HostOptions&>(options) = host;
     auto services = std::unique_ptr<RunServices>(StartServicesForGame(options, engine));
-    if (!options.edit.empty()) engine.system<LevelEditor>().Open(options.edit, options.assets);
+    if (!options.edit.empty()) engine.Add<LevelEditor>().Open(options.edit, options.assets);
     return services;
   };
   hooks.overlayCounts = GameOverlayCounts;

@@ -17,6 +17,8 @@ namespace pourly {
 GameHooks PourlyGameHooks(const AppOptions& options = {});
 
 void RegisterGameTypes();
+// Adds the game's subsystems to a new engine (after SetUpEngine, platform/host/engine_setup.h).
+void AddGameSystems(Engine& engine);
 void AddGameSummary(SummaryLine& line);
 // Frames still to run once the game has reached an end and no ad is on its way, or none.
 std::optional<int> GameStopAfterFrames();

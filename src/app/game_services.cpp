@@ -5,7 +5,6 @@
 #include "platform/core/log.h"
 #include "platform/device/desktop_device.h"
 #include "platform/device/device_layer.h"
-#include "platform/net/http_pump.h"
 #include "platform/store/key_value_store.h"
 
 namespace pourly {
@@ -29,7 +28,6 @@ std::unique_ptr<GameServices> StartServicesForGame(const AppOptions& options, En
   const auto dataDir = options.dataDir ? *options.dataDir : DefaultDataDir();
   auto services = std::make_unique<GameServices>();
   if (options.httpTimeoutMs) services->http().SetTimeLimitCap(*options.httpTimeoutMs);
-  engine.system<HttpPump>();
   engine.system<DeviceLayer>().SetDevice(
       std::make_unique<DesktopDevice>(DesktopDeviceOptions{.dataDir = dataDir}));
 
@@ -52,8 +50,8 @@ std::unique_ptr<GameServices> StartServicesForGame(const AppOptions& options, En
                  "): " + e.what() + "; the services keep their default addresses");
     }
   }
-  ApplyServiceOverrides(engine.system<Settings>(), overrides);
-  ApplyRunOverrides(engine.system<Settings>(), runOverrides);
+  ApplyServiceOverrides(engine.data<Settings>(), overrides);
+  ApplyRunOverrides(engine.data<Settings>(), runOverrides);
   return services;
 }
 

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/core/engine.h"
+#include "platform/core/frame_ranks.h"
 #include "platform/core/math.h"
 #include "platform/host/replay.h"
 
@@ -27,6 +28,8 @@ class LineRenderer;
 
 class LevelEditor : public Subsystem {
  public:
+  // Before the UI takes the pointer: the editor's tools come first.
+  static constexpr FramePlace kFrame{kBeforeUpdate | kSceneChange, frame_rank::kUi - 100};
   // Edits level `level` of `assets` from the next frame on.
   void Open(std::string level, std::filesystem::path assets);
   void BeforeUpdate() override;

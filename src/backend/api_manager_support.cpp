@@ -1,6 +1,5 @@
 #include "backend/api_manager_support.h"
 
-#include "platform/net/http_pump.h"
 #include "settings/settings.h"
 
 namespace pourly::api_manager {
@@ -18,13 +17,11 @@ std::string DeviceRegistryUrl(std::string_view path) {
 }
 
 void Get(std::string url, RestClient::Success onSuccess, RestClient::Failure onFailure) {
-  HttpPump::Ensure();
   RestClient::Get(std::move(url), std::move(onSuccess), std::move(onFailure));
 }
 
 void Post(std::string url, std::vector<std::pair<std::string, std::string>> form,
           RestClient::Success onSuccess, RestClient::Failure onFailure) {
-  HttpPump::Ensure();
   RestClient::Post(std::move(url), std::move(form), std::move(onSuccess), std::move(onFailure));
 }
 

@@ -4,9 +4,11 @@
 
 #include "ads/setup_for_merging_ap.h"
 #include "backend/api_manager.h"
+#include "leaderboard/leaderboard_registration.h"
 #include "platform/core/class_wide.h"
 #include "platform/core/describe.h"
 #include "platform/core/engine.h"
+#include "platform/core/frame_ranks.h"
 #include "platform/core/log.h"
 #include "platform/core/missing_component.h"
 #include "platform/core/scene_manager.h"
@@ -23,12 +25,17 @@ namespace {
 // menu above all, must not sit under a panel that only a level can answer.
 class LevelLeftBehind : public Subsystem {
  public:
+  static constexpr FramePlace kFrame{kSceneChange, frame_rank::kProgram};
   void AfterSceneChange() override {
     if (CHeckScoreEligibility* kept = CHeckScoreEligibility::instance.get()) kept->LeaveLevel();
   }
 };
 
 }  // namespace
+
+void AddLeaderboardSystems(Engine& engine) {
+  engine.Add<LevelLeftBehind>();
+}
 
 Ref<CHeckScoreEligibility> CHeckScoreEligibility::instance;
 const std::shared_ptr<MyEvent> CHeckScoreEligibility::OnListFetched = std::make_shared<MyEvent>();
@@ -74,7 +81,6 @@ void CHeckScoreEligibility::HandOverTo(CHeckScoreEligibility& kept) const {
 void CHeckScoreEligibility::BecomeInstance() {
   instance = this;
   DontDestroyOnLoad(&gameObject());
-  Engine::current().system<LevelLeftBehind>();
 }
 
 void CHeckScoreEligibility::LeaveLevel() {

@@ -6,7 +6,7 @@
 namespace pourly {
 
 LevelOutcome& LevelOutcome::Current() {
-  return Engine::current().system<LevelOutcome>();
+  return Engine::current().sceneData<LevelOutcome>();
 }
 
 void LevelOutcome::Won(int stars) {
@@ -38,10 +38,6 @@ std::optional<int> LevelOutcome::FramesLeft(const Clock& clock) const {
   // The slack keeps sums of frame times that land a few ulps short from costing a frame.
   double frames = (endTime_ + kLinger - clock.time) / Clock::kFixedDeltaTime;
   return std::max(0, static_cast<int>(std::ceil(frames - 1e-6)));
-}
-
-void LevelOutcome::AfterSceneChange() {
-  *this = LevelOutcome();
 }
 
 }  // namespace pourly

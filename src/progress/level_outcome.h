@@ -8,7 +8,7 @@
 
 namespace pourly {
 
-class LevelOutcome : public Subsystem {
+class LevelOutcome {
  public:
   enum class Result { Running, Won, Lost };
 
@@ -31,8 +31,6 @@ class LevelOutcome : public Subsystem {
   // Fixed frames still to run before kLinger game seconds have passed since the end, or none
   // while the level is running.
   std::optional<int> FramesLeft(const Clock& clock) const;
-
-  void AfterSceneChange() override;
 
  private:
   Result result_ = Result::Running;

@@ -5,7 +5,7 @@ namespace pourly {
 
 void AddProgressSummary(SummaryLine& line) {
   const LevelOutcome* outcome =
-      Engine::exists() ? Engine::current().findSystem<LevelOutcome>() : nullptr;
+      Engine::exists() ? Engine::current().findSceneData<LevelOutcome>() : nullptr;
   LevelOutcome none;
   if (!outcome) outcome = &none;
   line.Add("result", outcome->resultName());
@@ -15,7 +15,7 @@ void AddProgressSummary(SummaryLine& line) {
 
 std::optional<int> LevelStopAfterFrames() {
   if (!Engine::exists()) return std::nullopt;
-  const LevelOutcome* outcome = Engine::current().findSystem<LevelOutcome>();
+  const LevelOutcome* outcome = Engine::current().findSceneData<LevelOutcome>();
   if (!outcome) return std::nullopt;
   return outcome->FramesLeft(Engine::current().clock());
 }

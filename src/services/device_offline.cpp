@@ -6,7 +6,6 @@
 #include "platform/core/describe.h"
 #include "platform/core/log.h"
 #include "platform/core/scene_manager.h"
-#include "platform/net/http_pump.h"
 #include "platform/net/web_request.h"
 #include "platform/ui/canvas.h"
 #include "services/kept_instance.h"
@@ -61,7 +60,6 @@ Routine DeviceOffline::CheckingCOnnection() {
   checkInProgress = true;
   Log("inside coroutine");
   pourly::Log::Info("1");
-  HttpPump::Ensure();
   while (true) {
     Log("checking");
     {

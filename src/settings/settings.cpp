@@ -48,7 +48,7 @@ std::optional<std::string> PickText(const char* flag, const std::string& flagVal
 }  // namespace
 
 Settings& Settings::Current() {
-  return Engine::current().system<Settings>();
+  return Engine::current().data<Settings>();
 }
 
 std::optional<std::string> ProcessEnvironment(const char* name) {

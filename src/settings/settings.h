@@ -25,7 +25,7 @@ struct SettingsError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-class Settings : public Subsystem {
+class Settings {
  public:
   static constexpr const char* kDefaultBackendUrl = "https://api.pourly.game";
   static constexpr const char* kDefaultIpLookupUrl = "https://ip.pourly.game";

@@ -205,7 +205,7 @@ class AdTest : public EngineTest {
     options.build = BuildConfig::Load(options.assets / "build.json");
     engine(std::move(options));
     engine().system<DeviceLayer>().SetDevice(std::make_unique<AdDevice>(audio_));
-    auto& s = engine().system<Settings>();
+    auto& s = engine().data<Settings>();
     s.BACKEND_BASE_URL = s.IP_LOOKUP_BASE_URL = s.DEVICE_REGISTRY_BASE_URL = server_.url("");
     const auto here = std::filesystem::path(__FILE__).parent_path();
     kit::Load(engine(), kit::ControllerLevel(), "the controller's level");

@@ -56,7 +56,7 @@ TEST_F(GameServicesTest, WithoutABackendAddressTheEmbeddedOneServesEveryService)
   ASSERT_NE(services->embeddedBackend(), nullptr);
   const std::string base = services->embeddedBackend()->baseUrl();
   EXPECT_EQ(base.rfind("http://127.0.0.1:", 0), 0u) << base;
-  auto& s = engine().system<Settings>();
+  auto& s = engine().data<Settings>();
   EXPECT_EQ(s.BACKEND_BASE_URL, base);
   EXPECT_EQ(s.IP_LOOKUP_BASE_URL, base);
   EXPECT_EQ(s.DEVICE_REGISTRY_BASE_URL, base);
@@ -85,7 +85,7 @@ TEST_F(GameServicesTest, WithoutABackendAddressTheEmbeddedOneServesEveryService)
 // document behind it and the MP3 that document names, through the engine's own requests.
 TEST_F(GameServicesTest, TheEmbeddedBackendServesItsAds) {
   auto services = StartServicesForGame(options_, engine(), Env());
-  const std::string base = engine().system<Settings>().BACKEND_BASE_URL;
+  const std::string base = engine().data<Settings>().BACKEND_BASE_URL;
   WebRequest data = Fetch(base + "/video_games/production/29");
   ASSERT_NE(data.text().find("\\/vast\\/regular?ua={UA}"), std::string::npos) << data.text();
 
@@ -110,7 +110,7 @@ TEST_F(GameServicesTest, ServicesWithAnAddressOfTheirOwnKeepIt) {
   auto services = StartServicesForGame(
       options_, engine(), Env({{"POURLY_DEVICE_REGISTRY_URL", "https://registry.example.test"}}));
   ASSERT_NE(services->embeddedBackend(), nullptr);
-  auto& s = engine().system<Settings>();
+  auto& s = engine().data<Settings>();
   EXPECT_EQ(s.BACKEND_BASE_URL, services->embeddedBackend()->baseUrl());
   EXPECT_EQ(s.IP_LOOKUP_BASE_URL, "https://ip.example.test");
   EXPECT_EQ(s.DEVICE_REGISTRY_BASE_URL, "https://registry.example.test");
@@ -121,7 +121,7 @@ TEST_F(GameServicesTest, TheRunsOtherSettingsReachTheEngine) {
   options_.dev = true;
   auto services =
       StartServicesForGame(options_, engine(), Env({{"POURLY_PUSH_APP_ID", "push-from-env"}}));
-  auto& s = engine().system<Settings>();
+  auto& s = engine().data<Settings>();
   EXPECT_EQ(s.CONNECTIVITY_PROBE_URL, "http://probe.example.test/ok") << "kept with the embedded";
   EXPECT_EQ(s.PUSH_APP_ID, "push-from-env");
   EXPECT_TRUE(s.DEVELOPER_MODE);
@@ -131,7 +131,7 @@ TEST_F(GameServicesTest, AConfiguredBackendStartsNoServer) {
   auto services = StartServicesForGame(options_, engine(),
                                        Env({{"POURLY_BACKEND_URL", "https://b.example.test/"}}));
   EXPECT_EQ(services->embeddedBackend(), nullptr);
-  auto& s = engine().system<Settings>();
+  auto& s = engine().data<Settings>();
   EXPECT_EQ(s.BACKEND_BASE_URL, "https://b.example.test");
   EXPECT_EQ(s.IP_LOOKUP_BASE_URL, Settings::kDefaultIpLookupUrl);
   EXPECT_EQ(s.CONNECTIVITY_PROBE_URL, Settings::kDefaultProbeUrl);
@@ -144,7 +144,7 @@ TEST_F(GameServicesTest, AnUnusableDatabaseIsLoggedAndTheGameGoesOn) {
   auto services = StartServicesForGame(options_, engine(), Env());
   EXPECT_EQ(services->embeddedBackend(), nullptr);
   EXPECT_TRUE(log.containsPart("backend: the embedded server did not start"));
-  EXPECT_EQ(engine().system<Settings>().BACKEND_BASE_URL, Settings::kDefaultBackendUrl);
+  EXPECT_EQ(engine().data<Settings>().BACKEND_BASE_URL, Settings::kDefaultBackendUrl);
 }
 
 TEST_F(GameServicesTest, ADamagedDatabaseIsSetAsideAndTheEmbeddedBackendStarts) {
@@ -155,7 +155,7 @@ TEST_F(GameServicesTest, ADamagedDatabaseIsSetAsideAndTheEmbeddedBackendStarts) 
   LogCapture log;
   auto services = StartServicesForGame(options_, engine(), Env());
   ASSERT_NE(services->embeddedBackend(), nullptr);
-  EXPECT_EQ(engine().system<Settings>().BACKEND_BASE_URL, services->embeddedBackend()->baseUrl());
+  EXPECT_EQ(engine().data<Settings>().BACKEND_BASE_URL, services->embeddedBackend()->baseUrl());
   std::filesystem::path aside;
   for (const auto& entry : std::filesystem::directory_iterator(database.parent_path()))
     if (entry.path().filename().string().starts_with("backend.db.corrupt-")) aside = entry.path();

@@ -139,7 +139,7 @@ class ApiManagerTest : public EngineTest {
     engine().system<DeviceLayer>().SetDevice(std::make_unique<ScriptedDevice>(std::move(answer)));
   }
   void PointServicesAt(const std::string& base) {
-    auto& s = engine().system<Settings>();
+    auto& s = engine().data<Settings>();
     s.BACKEND_BASE_URL = s.IP_LOOKUP_BASE_URL = s.DEVICE_REGISTRY_BASE_URL = base;
   }
   // Answers `path` from `backend`, or with status 0 sends every service to a port where nobody

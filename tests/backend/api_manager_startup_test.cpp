@@ -98,7 +98,7 @@ TEST_F(StartUpTest, TheLaunchSceneHoldsTheClientWhichOutlivesSceneLoads) {
   UseDevice({"id", true, ""});
   PointServicesAt(backend_.baseUrl());
   // The launch scene's connectivity check stays on this machine.
-  engine().system<Settings>().CONNECTIVITY_PROBE_URL = closed_.url("/generate_204");
+  engine().data<Settings>().CONNECTIVITY_PROBE_URL = closed_.url("/generate_204");
   ASSERT_EQ(engine().build().scenes.at(0), "MainMenu");
 
   engine().LoadSceneNow("MainMenu");

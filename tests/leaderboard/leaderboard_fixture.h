@@ -52,7 +52,7 @@ class LeaderboardTest : public ApiManagerTest {
     backend_.Answer("/video_games/score/save", 200, R"({"status":"saved"})");
     // Online, so the offline overlay covers neither the name entry nor the leaderboard.
     backend_.Answer("/probe", 200, "");
-    engine().system<Settings>().CONNECTIVITY_PROBE_URL = backend_.baseUrl() + "/probe";
+    engine().data<Settings>().CONNECTIVITY_PROBE_URL = backend_.baseUrl() + "/probe";
   }
 
   // The launch scene with its kept controllers, its start-up requests answered.

@@ -31,7 +31,7 @@ class GameScenesTest : public testing::EngineTest {
     RegisterGameTypes();
     engine(kit::GameOptions());
     // The launch scene's connectivity check would cover the menus on a machine without internet.
-    engine().system<Settings>().CONNECTIVITY_PROBE_URL = probe_.url("/generate_204");
+    engine().data<Settings>().CONNECTIVITY_PROBE_URL = probe_.url("/generate_204");
   }
 
   // Runs a replay from the level's first frame, then idle frames up to `total` frames in all.

@@ -49,7 +49,7 @@ class DeviceOfflineTest : public ServicesTest {
 
   DeviceOfflineTest() {
     HttpClient::SetCurrent(&client_);
-    engine().system<Settings>().CONNECTIVITY_PROBE_URL = target_.url();
+    engine().data<Settings>().CONNECTIVITY_PROBE_URL = target_.url();
   }
   ~DeviceOfflineTest() override { HttpClient::SetCurrent(nullptr); }
 

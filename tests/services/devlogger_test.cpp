@@ -12,7 +12,7 @@ namespace {
 
 class DevloggerTest : public ServicesTest {
  protected:
-  DevloggerTest() { engine().system<Settings>().DEVELOPER_MODE = true; }
+  DevloggerTest() { engine().data<Settings>().DEVELOPER_MODE = true; }
 
   Devlogger& Load() {
     engine().LoadSceneNow("DevLog");
@@ -80,7 +80,7 @@ TEST_F(DevloggerTest, EveryRunKeepsTheButtonAndDeveloperModeOpensTheLog) {
       options.build = TestBuild({"DevLog"});
       engine(options);
     }
-    engine().system<Settings>().DEVELOPER_MODE = dev;
+    engine().data<Settings>().DEVELOPER_MODE = dev;
     Devlogger& d = Load();
     Frame();
     EXPECT_TRUE(d.gameObject().activeInHierarchy()) << "log and button in the scene";

@@ -15,7 +15,7 @@ using Calls = std::vector<std::string>;
 
 class SdkStartupTest : public ServicesTest {
  protected:
-  SdkStartupTest() { engine().system<Settings>().PUSH_APP_ID = "test-push-app"; }
+  SdkStartupTest() { engine().data<Settings>().PUSH_APP_ID = "test-push-app"; }
 
   void Launch() { engine().LoadSceneNow("Sdks"); }
   DesktopSocialSdk& social() {

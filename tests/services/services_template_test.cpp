@@ -29,7 +29,7 @@ class ServicesTemplateTest : public EngineTest {
     RegisterGameTypes();
     HttpClient::SetCurrent(&client_);
     // Nobody answers there: the first probe fails.
-    engine().system<Settings>().CONNECTIVITY_PROBE_URL = closed_.url("/generate_204");
+    engine().data<Settings>().CONNECTIVITY_PROBE_URL = closed_.url("/generate_204");
   }
   ~ServicesTemplateTest() override { HttpClient::SetCurrent(nullptr); }
 
@@ -94,7 +94,7 @@ TEST_F(ServicesTemplateTest, TheDeveloperLogsButtonIsThereWithTheLogClosedAndThe
 }
 
 TEST_F(ServicesTemplateTest, InDeveloperModeTheLogStartsOpen) {
-  engine().system<Settings>().DEVELOPER_MODE = true;
+  engine().data<Settings>().DEVELOPER_MODE = true;
   GameObject& services = Create();
   Frame();
   Devlogger& logger = *Devlogger::kept();

@@ -1,8 +1,10 @@
 #include "support/engine_fixture.h"
 
+#include "app/game_hooks.h"
 #include "kit/level_scenes.h"
 #include "platform/core/class_wide.h"
 #include "platform/core/log.h"
+#include "platform/host/engine_setup.h"
 #include "platform/store/key_value_store.h"
 
 namespace pourly::testing {
@@ -27,6 +29,8 @@ Engine& EngineTest::engine(EngineOptions options) {
   if (!options.build) options.build = TestBuild();
   engine_.reset();
   engine_ = std::make_unique<Engine>(std::move(options));
+  SetUpEngine(*engine_);
+  AddGameSystems(*engine_);
   engine_->SetStore(KeyValueStore::OpenInMemory());
   return *engine_;
 }

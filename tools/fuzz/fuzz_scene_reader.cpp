@@ -5,6 +5,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/scene_reader.h"
+#include "platform/host/engine_setup.h"
 
 using namespace pourly;
 
@@ -34,6 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!engine || ++inputs % kInputsPerEngine == 0) {
     delete engine;
     engine = new Engine();
+    SetUpEngine(*engine);
+    AddGameSystems(*engine);
   }
   auto doc = fuzz::AsJson(fuzz::AsText(data, size));
   if (!doc) return 0;

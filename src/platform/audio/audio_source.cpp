@@ -17,7 +17,7 @@ float Volume(float v) {
 
 // Without a running engine or audio there is nothing to stop.
 AudioSystem* Existing() {
-  return Engine::exists() ? Engine::current().findSystem<AudioSystem>() : nullptr;
+  return Engine::exists() ? Engine::current().findData<AudioSystem>() : nullptr;
 }
 
 }  // namespace

@@ -12,7 +12,7 @@ AudioSystem::AudioSystem()
       backend_(std::make_shared<HeadlessAudioBackend>(engine_.clock())) {}
 
 AudioSystem& AudioSystem::Get() {
-  return Engine::current().system<AudioSystem>();
+  return Engine::current().data<AudioSystem>();
 }
 
 void AudioSystem::SetBackend(std::shared_ptr<AudioBackend> backend) {

@@ -13,7 +13,7 @@
 
 namespace pourly {
 
-class AudioSystem : public Subsystem {
+class AudioSystem {
  public:
   AudioSystem();              // on the running engine's clock
   static AudioSystem& Get();  // of the running engine

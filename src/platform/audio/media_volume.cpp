@@ -50,7 +50,7 @@ void MediaVolume::UseForRun(int level) {
 
 void MediaVolume::Apply(int level) {
   level_ = Clamped(level);
-  engine_.system<AudioSystem>().SetMasterVolume(static_cast<float>(*level_) / kMaxLevel);
+  engine_.data<AudioSystem>().SetMasterVolume(static_cast<float>(*level_) / kMaxLevel);
 }
 
 double MediaVolume::barSecondsLeft() const {

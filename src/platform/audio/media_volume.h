@@ -8,11 +8,13 @@
 #include <string_view>
 
 #include "platform/core/engine.h"
+#include "platform/core/frame_ranks.h"
 
 namespace pourly {
 
 class MediaVolume : public Subsystem {
  public:
+  static constexpr FramePlace kFrame{kBeforeUpdate, frame_rank::kMediaVolume};
   static constexpr int kMaxLevel = 15;
   static constexpr int kDefaultLevel = 10;
   // Dotted like no key of the game, so the game's keys and this one never meet.

@@ -79,7 +79,7 @@ double SdlAudioBackend::Position(VoiceId voice) const {
 
 bool InstallSdlAudio(Engine& engine) {
   try {
-    engine.system<AudioSystem>().SetBackend(std::make_shared<SdlAudioBackend>());
+    engine.data<AudioSystem>().SetBackend(std::make_shared<SdlAudioBackend>());
     return true;
   } catch (const std::runtime_error& e) {
     Log::Info(std::string("no sound: ") + e.what());

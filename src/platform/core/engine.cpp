@@ -5,8 +5,9 @@
 
 #include "platform/core/fnv_hash.h"
 #include "platform/core/log.h"
-#include "platform/core/platform_registration.h"
 #include "platform/core/scene_reader.h"
+#include "platform/core/transform.h"
+#include "platform/core/type_registry.h"
 
 namespace pourly {
 namespace {
@@ -14,7 +15,7 @@ Engine* g_current = nullptr;  // the engine's own registry: which engine runs
 }
 
 Engine::Engine(EngineOptions options) : options_(std::move(options)), random_(options_.seed) {
-  RegisterPlatformTypes();
+  TypeRegistry::Register<Transform>("Transform");
   build_ = options_.build ? *options_.build : BuildConfig::Load(options_.assets / "build.json");
   previous_ = g_current;
   g_current = this;
@@ -28,7 +29,14 @@ Engine::~Engine() {
   objects_.clear();
   templates_.clear();
   updaters_.clear();
+  fixedStep_.clear();
+  beforeUpdate_.clear();
+  deferred_.clear();
+  afterFrame_.clear();
+  sceneChange_.clear();
   systems_.clear();
+  sceneData_.clear();
+  data_.clear();
   g_current = previous_;
 }
 
@@ -48,6 +56,25 @@ KeyValueStore& Engine::store() {
 
 // ---- frame ----
 
+void Engine::AddSystem(std::type_index type, std::unique_ptr<Subsystem> system, FramePlace place) {
+  if (systemIndex_.contains(type))
+    throw std::logic_error(std::string("the engine already has a subsystem ") + type.name());
+  Subsystem* s = system.get();
+  systems_.push_back(std::move(system));
+  systemIndex_[type] = systems_.size() - 1;
+  auto join = [&](FramePhase phase, std::vector<std::pair<int, Subsystem*>>& list) {
+    if (!(place.phases & phase)) return;
+    auto at = std::upper_bound(list.begin(), list.end(), place.rank,
+                               [](int rank, const auto& entry) { return rank < entry.first; });
+    list.insert(at, {place.rank, s});
+  };
+  join(kFixedStep, fixedStep_);
+  join(kBeforeUpdate, beforeUpdate_);
+  join(kDeferred, deferred_);
+  join(kAfterFrame, afterFrame_);
+  join(kSceneChange, sceneChange_);
+}
+
 void Engine::Frame(double realDt) {
   clock_.Advance(realDt);
   RunStarts();
@@ -55,16 +82,16 @@ void Engine::Frame(double realDt) {
   const double step = Clock::kFixedDeltaTime;
   while (accumulator_ >= step * (1 - 1e-6)) {
     accumulator_ -= step;
-    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->FixedStep(step);
+    for (size_t i = 0; i < fixedStep_.size(); ++i) fixedStep_[i].second->FixedStep(step);
   }
   if (accumulator_ < 0) accumulator_ = 0;
-  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->BeforeUpdate();
+  for (size_t i = 0; i < beforeUpdate_.size(); ++i) beforeUpdate_[i].second->BeforeUpdate();
   RunUpdates();
   scheduler_.RunDueCalls();
   scheduler_.ResumeRoutines();
-  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->Deferred();
+  for (size_t i = 0; i < deferred_.size(); ++i) deferred_[i].second->Deferred();
   EndOfFrame();
-  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->AfterFrame();
+  for (size_t i = 0; i < afterFrame_.size(); ++i) afterFrame_[i].second->AfterFrame();
 }
 
 void Engine::Guard(Component& c, const char* hook, void (Component::*fn)()) {
@@ -457,7 +484,7 @@ void Engine::ChangeScene(const std::string& name) {
   const int index = build_.sceneIndex(name);
   // The new scene is built aside first, so a broken file leaves the old one running.
   std::vector<GameObject*> roots = ReadStaged(ScenePath(name));
-  for (auto& s : systems_) s->BeforeSceneChange();
+  for (size_t i = 0; i < sceneChange_.size(); ++i) sceneChange_[i].second->BeforeSceneChange();
   for (GameObject* r : rootObjects())
     if (!r->kept_ && std::find(roots.begin(), roots.end(), r) == roots.end()) DestroyTree(*r);
   sceneName_ = name;
@@ -469,7 +496,8 @@ void Engine::ChangeScene(const std::string& name) {
     Ref<GameObject> alive(r);
     if (alive) Activate(*r);
   }
-  for (auto& s : systems_) s->AfterSceneChange();
+  sceneData_.clear();
+  for (size_t i = 0; i < sceneChange_.size(); ++i) sceneChange_[i].second->AfterSceneChange();
   if (needsCompact_) Compact();
 }
 

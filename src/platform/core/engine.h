@@ -8,8 +8,11 @@
 #include <memory>
 #include <optional>
 #include <random>
+#include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <typeindex>
+#include <utility>
 #include <vector>
 
 #include "platform/core/build_config.h"
@@ -22,14 +25,33 @@ namespace pourly {
 
 class KeyValueStore;
 
-// A service that takes part in the frame (physics, HTTP, audio).
+// The phases of the frame a subsystem works in (Engine::Frame; docs/architecture.md, "One
+// frame"), as a set of bits.
+enum FramePhase : unsigned {
+  kFixedStep = 1u << 0,     // each fixed physics step
+  kBeforeUpdate = 1u << 1,  // after physics, before behaviours' Update (the UI takes input)
+  kDeferred = 1u << 2,      // after delayed calls and routines (HTTP and device answers)
+  kAfterFrame = 1u << 3,    // after the end of the frame (layout, audio clocks)
+  kSceneChange = 1u << 4,   // around a scene load: BeforeSceneChange, AfterSceneChange
+};
+
+// Where a subsystem stands in the frame: the phases it works in and its rank, which orders the
+// subsystems of a phase, lowest first (platform/core/frame_ranks.h lists them).
+struct FramePlace {
+  unsigned phases = 0;
+  int rank = 0;
+};
+
+// A service that takes part in the frame (physics, HTTP, the UI's input). Each type says where
+// in `static constexpr FramePlace kFrame` and is added to its engine up front (Engine::Add);
+// what an engine only keeps, with no frame work, is engine data instead (Engine::data).
 class Subsystem {
  public:
   virtual ~Subsystem() = default;
   virtual void FixedStep(double /*dt*/) {}
-  virtual void BeforeUpdate() {}  // after physics, before behaviours (UI input)
-  virtual void AfterFrame() {}    // after the end of the frame (render data, audio clocks)
-  virtual void Deferred() {}      // after delayed calls and routines
+  virtual void BeforeUpdate() {}
+  virtual void Deferred() {}
+  virtual void AfterFrame() {}
   virtual void BeforeSceneChange() {}
   virtual void AfterSceneChange() {}
 };
@@ -104,20 +126,45 @@ class Engine {
   void SetStore(std::shared_ptr<KeyValueStore> store) { store_ = std::move(store); }
   KeyValueStore& store();
 
-  // The one instance of a subsystem type, made on first use.
+  // Adds the subsystem of type S, which joins the frame where S::kFrame says; one of a type.
+  template <class S, class... Args>
+  S& Add(Args&&... args) {
+    static_assert(std::is_base_of_v<Subsystem, S>);
+    auto owned = std::make_unique<S>(std::forward<Args>(args)...);
+    S& added = *owned;
+    AddSystem(std::type_index(typeid(S)), std::move(owned), S::kFrame);
+    return added;
+  }
+  // The subsystem of type S; throws std::logic_error when none was added.
   template <class S>
   S& system() {
-    auto key = std::type_index(typeid(S));
-    auto it = systemIndex_.find(key);
-    if (it != systemIndex_.end()) return static_cast<S&>(*systems_[it->second]);
-    systems_.push_back(std::make_unique<S>());
-    systemIndex_[key] = systems_.size() - 1;
-    return static_cast<S&>(*systems_.back());
+    if (S* s = findSystem<S>()) return *s;
+    throw std::logic_error(std::string("the engine has no subsystem ") + typeid(S).name());
   }
   template <class S>
   S* findSystem() {
     auto it = systemIndex_.find(std::type_index(typeid(S)));
     return it == systemIndex_.end() ? nullptr : static_cast<S*>(systems_[it->second].get());
+  }
+
+  // What the engine keeps for the game and its services, with no frame work (the settings, a
+  // record for the summary): one T an engine, made on first use, gone with the engine.
+  template <class T>
+  T& data() {
+    return Data<T>(data_);
+  }
+  template <class T>
+  T* findData() {
+    return FindData<T>(data_);
+  }
+  // The same, made afresh for every scene: dropped when a scene load has built the new scene.
+  template <class T>
+  T& sceneData() {
+    return Data<T>(sceneData_);
+  }
+  template <class T>
+  T* findSceneData() {
+    return FindData<T>(sceneData_);
   }
 
   // Sent to every active component (window focus lost / regained).
@@ -147,6 +194,27 @@ class Engine {
                                       const nlohmann::json* document = nullptr);
   void SeedRandomFor(const std::string& scene);
   void Guard(Component& c, const char* hook, void (Component::*fn)());
+  void AddSystem(std::type_index type, std::unique_ptr<Subsystem> system, FramePlace place);
+
+  struct DataSlot {
+    virtual ~DataSlot() = default;
+  };
+  template <class T>
+  struct DataOf : DataSlot {
+    T value;
+  };
+  using DataMap = std::map<std::type_index, std::unique_ptr<DataSlot>>;
+  template <class T>
+  static T& Data(DataMap& map) {
+    auto& slot = map[std::type_index(typeid(T))];
+    if (!slot) slot = std::make_unique<DataOf<T>>();
+    return static_cast<DataOf<T>&>(*slot).value;
+  }
+  template <class T>
+  static T* FindData(DataMap& map) {
+    auto it = map.find(std::type_index(typeid(T)));
+    return it == map.end() ? nullptr : &static_cast<DataOf<T>&>(*it->second).value;
+  }
 
   EngineOptions options_;
   BuildConfig build_;
@@ -156,8 +224,13 @@ class Engine {
   std::mt19937 random_;
   std::mt19937 effectsRandom_;
   std::shared_ptr<KeyValueStore> store_;
-  std::vector<std::unique_ptr<Subsystem>> systems_;
+  std::vector<std::unique_ptr<Subsystem>> systems_;  // in the order they were added
   std::map<std::type_index, size_t> systemIndex_;
+  // Each phase's subsystems by rank (equal ranks: in the order added).
+  std::vector<std::pair<int, Subsystem*>> fixedStep_, beforeUpdate_, deferred_, afterFrame_,
+      sceneChange_;
+  DataMap data_;
+  DataMap sceneData_;
 
   std::vector<std::unique_ptr<GameObject>> objects_;  // creation order; null = destroyed
   std::vector<std::unique_ptr<GameObject>> templates_;

@@ -10,7 +10,7 @@ namespace pourly {
 namespace {
 
 // The calls already reported as going nowhere in this run.
-struct MissingCalls : Subsystem {
+struct MissingCalls {
   std::set<std::string, std::less<>> reported;
 };
 
@@ -18,7 +18,7 @@ struct MissingCalls : Subsystem {
 
 void ReportMissingOnce(std::string_view call, std::string_view what) {
   if (!Engine::exists()) return;
-  if (!Engine::current().system<MissingCalls>().reported.emplace(call).second) return;
+  if (!Engine::current().data<MissingCalls>().reported.emplace(call).second) return;
   Log::Info(std::string(call) + ": " + std::string(what) + "; the call does nothing");
 }
 

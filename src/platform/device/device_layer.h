@@ -6,12 +6,14 @@
 #include <vector>
 
 #include "platform/core/engine.h"
+#include "platform/core/frame_ranks.h"
 #include "platform/device/device.h"
 
 namespace pourly {
 
 class DeviceLayer : public Subsystem {
  public:
+  static constexpr FramePlace kFrame{kBeforeUpdate | kDeferred, frame_rank::kDevice};
   // A desktop device without a data directory until the host hands in the real one.
   DeviceLayer();
   ~DeviceLayer() override;

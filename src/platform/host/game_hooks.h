@@ -25,6 +25,8 @@ class RunServices {
 
 struct GameHooks {
   std::function<void()> registerTypes;
+  // Adds the game's subsystems to each new engine, after the engine's own.
+  std::function<void(Engine&)> addSystems;
   std::function<void(SummaryLine&)> addSummary;
   // Frames still to run once the game has reached an end, or none.
   std::function<std::optional<int>()> stopAfterFrames;

@@ -2,6 +2,7 @@
 
 #include "platform/audio/media_volume.h"
 #include "platform/core/class_wide.h"
+#include "platform/host/engine_setup.h"
 #include "platform/physics/physics_world.h"
 #include "platform/store/key_value_store.h"
 
@@ -15,6 +16,8 @@ GameSession::GameSession(const HostOptions& options, const GameHooks& hooks)
   eo.assets = options.assets;
   eo.seed = options.seed;
   engine_ = std::make_unique<Engine>(eo);
+  SetUpEngine(*engine_);
+  if (hooks_.addSystems) hooks_.addSystems(*engine_);
   if (!options.continuous.empty())
     engine_->system<PhysicsWorld>().continuous = options.continuous == "box2d"
                                                      ? PhysicsWorld::Continuous::Box2D

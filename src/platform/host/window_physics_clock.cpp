@@ -1,14 +1,11 @@
 #include "platform/host/window_physics_clock.h"
 
-#include "platform/physics/physics_world.h"
-
 namespace pourly {
 
 bool PhysicsClock::Install(Engine& engine) {
-  if (engine.findSystem<PhysicsWorld>()) return false;
-  engine.system<Start>().clock = this;
-  engine.system<PhysicsWorld>();
-  engine.system<Stop>().clock = this;
+  if (engine.findSystem<Start>()) return false;
+  engine.Add<Start>().clock = this;
+  engine.Add<Stop>().clock = this;
   return true;
 }
 

@@ -5,11 +5,9 @@
 namespace pourly {
 
 void HttpPump::Deferred() {
-  HttpClient::Current().Poll();
-}
-
-void HttpPump::Ensure() {
-  Engine::current().system<HttpPump>();
+  // Nothing asked, nothing to move: an engine that never requests pays nothing for HTTP.
+  HttpClient& client = HttpClient::Current();
+  if (client.InFlight() > 0) client.Poll();
 }
 
 }  // namespace pourly

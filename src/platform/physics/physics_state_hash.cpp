@@ -13,7 +13,8 @@ namespace pourly {
 
 uint64_t PhysicsStateHash(Engine& engine) {
   PhysicsWorld* physics = engine.findSystem<PhysicsWorld>();
-  if (!physics) return 0;
+  // Every engine has a world from the start; one with nothing in it hashes as none.
+  if (!physics || (physics->world().GetBodyCount() == 0 && physics->fluid().size() == 0)) return 0;
   // FNV-1a over 32-bit words: cheap enough to run every frame of a level check.
   Fnv1a<uint64_t> fnv;
   // Box2D keeps bodies in a fixed order (newest first), so the walk is the same on every run.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/core/engine.h"
+#include "platform/core/frame_ranks.h"
 #include "platform/physics/collision_matrix.h"
 #include "platform/physics/physics_types.h"
 
@@ -21,6 +22,7 @@ class ParticleFluid;
 
 class PhysicsWorld : public Subsystem {
  public:
+  static constexpr FramePlace kFrame{kFixedStep, frame_rank::kPhysics};
   PhysicsWorld();
   ~PhysicsWorld() override;
 

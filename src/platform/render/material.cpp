@@ -5,7 +5,7 @@
 namespace pourly {
 
 std::shared_ptr<Material> Material::Shared(const std::string& name) {
-  return Engine::current().system<RenderSystem>().SharedMaterial(name);
+  return Engine::current().data<RenderSystem>().SharedMaterial(name);
 }
 
 Color Material::GetColor(const std::string& property) const {

@@ -33,7 +33,7 @@ class Material {
 };
 
 // Render data of one engine: the shared materials.
-class RenderSystem : public Subsystem {
+class RenderSystem {
  public:
   std::shared_ptr<Material> SharedMaterial(const std::string& name);
   size_t materialCount() const { return materials_.size(); }

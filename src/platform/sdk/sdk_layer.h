@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/core/engine.h"
+#include "platform/core/frame_ranks.h"
 #include "platform/sdk/push_sdk.h"
 #include "platform/sdk/social_sdk.h"
 
@@ -14,6 +15,7 @@ namespace pourly {
 
 class SdkLayer : public Subsystem {
  public:
+  static constexpr FramePlace kFrame{kDeferred, frame_rank::kSdk};
   // The desktop SDKs until a platform hands in its own.
   SdkLayer();
   ~SdkLayer() override;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/core/engine.h"
+#include "platform/core/frame_ranks.h"
 #include "platform/core/math.h"
 #include "platform/core/ref.h"
 
@@ -28,6 +29,7 @@ class VerticalLayoutGroup;
 
 class UiSystem : public Subsystem {
  public:
+  static constexpr FramePlace kFrame{kBeforeUpdate | kAfterFrame | kSceneChange, frame_rank::kUi};
   static UiSystem& Get();  // of the running engine
 
   GameObject* selected() const { return selected_.get(); }

@@ -19,7 +19,7 @@ class MediaVolumeTest : public testing::EngineTest {
  protected:
   MediaVolume& volume() { return engine().system<MediaVolume>(); }
   float master() {
-    auto& backend = static_cast<HeadlessAudioBackend&>(engine().system<AudioSystem>().backend());
+    auto& backend = static_cast<HeadlessAudioBackend&>(engine().data<AudioSystem>().backend());
     return backend.masterVolume();
   }
   // One frame in which `keys` were pressed.
@@ -43,7 +43,7 @@ TEST_F(MediaVolumeTest, StartsAtTenAndEveryChangeReachesTheSoundsAndTheStore) {
 
   // A backend installed later (the window's mixer) plays at the same volume.
   auto later = std::make_shared<HeadlessAudioBackend>(engine().clock());
-  engine().system<AudioSystem>().SetBackend(later);
+  engine().data<AudioSystem>().SetBackend(later);
   EXPECT_FLOAT_EQ(later->masterVolume(), 4.0f / 15);
 }
 

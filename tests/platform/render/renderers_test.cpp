@@ -27,7 +27,7 @@ TEST_F(RenderersTest, MaterialsAreSharedByNameWithinOneEngine) {
   EXPECT_EQ(b->color(), (Color{1, 0, 0, 1}));
 
   engine(EngineOptions{});  // a fresh engine starts without materials
-  EXPECT_EQ(engine().system<RenderSystem>().materialCount(), 0u);
+  EXPECT_EQ(engine().data<RenderSystem>().materialCount(), 0u);
   EXPECT_EQ(Material::Shared("Line")->color(), Color::White());
 }
 
