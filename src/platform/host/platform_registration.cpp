@@ -1,4 +1,4 @@
-#include "platform/core/platform_registration.h"
+#include "platform/host/platform_registration.h"
 
 #include "platform/audio/audio_registration.h"
 #include "platform/core/transform.h"
