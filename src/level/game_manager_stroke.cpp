@@ -5,6 +5,7 @@
 #include <string>
 
 #include "level/game_manager.h"
+#include "platform/input/input.h"
 #include "platform/physics/collider_shapes.h"
 #include "platform/physics/physics2d.h"
 #include "platform/physics/rigidbody2d.h"

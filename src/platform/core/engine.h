@@ -17,9 +17,9 @@
 
 #include "platform/core/build_config.h"
 #include "platform/core/game_object.h"
+#include "platform/core/input_state.h"
 #include "platform/core/schedule.h"
 #include "platform/core/time.h"
-#include "platform/input/input.h"
 
 namespace pourly {
 

@@ -7,6 +7,7 @@
 // not used.
 #include "platform/core/component.h"
 #include "platform/core/math.h"
+#include "platform/input/input.h"
 
 namespace pourly {
 

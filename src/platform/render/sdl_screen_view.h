@@ -3,6 +3,7 @@
 // screen (Screen::width x Screen::height pixels); the window shows it as large
 // as fits, centred, with bars on the sides or top and bottom.
 #include "platform/core/math.h"
+#include "platform/input/input.h"
 
 namespace pourly {
 

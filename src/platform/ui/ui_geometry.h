@@ -6,6 +6,7 @@
 // an element that covers the whole frame covers the whole screen. The window
 // host draws with these same mappings that the hit tests use.
 #include "platform/core/math.h"
+#include "platform/input/input.h"
 
 namespace pourly {
 
