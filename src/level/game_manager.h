@@ -10,7 +10,7 @@
 
 #include "platform/core/behaviour.h"
 #include "platform/core/ref.h"
-#include "platform/render/sprite.h"
+#include "platform/core/sprite.h"
 
 namespace pourly {
 

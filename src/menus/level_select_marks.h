@@ -4,7 +4,7 @@
 // a gently pulsing ring that follows it. It finds the grid as the object with the LevelCounter.
 #include "platform/core/behaviour.h"
 #include "platform/core/ref.h"
-#include "platform/render/sprite.h"
+#include "platform/core/sprite.h"
 
 namespace pourly {
 

@@ -7,7 +7,7 @@
 
 #include "platform/core/component.h"
 #include "platform/core/math.h"
-#include "platform/render/sprite.h"
+#include "platform/core/sprite.h"
 
 namespace pourly {
 

@@ -2,7 +2,7 @@
 // A picture in a UI rectangle, tinted by `color`; fillAmount shows only its
 // left part (0 nothing, 1 all). With no sprite it is a plain colour rectangle.
 #include "platform/core/math.h"
-#include "platform/render/sprite.h"
+#include "platform/core/sprite.h"
 #include "platform/ui/ui_element.h"
 
 namespace pourly {

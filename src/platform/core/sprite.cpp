@@ -1,4 +1,4 @@
-#include "platform/render/sprite.h"
+#include "platform/core/sprite.h"
 
 #include "platform/core/describe.h"
 
