@@ -87,6 +87,42 @@ endfunction()
 check_game_order()
 check_server()
 
+# ---- engine: game-free and internal headers ----
+# The engine names nothing of this game. Besides the includes checked above, the word "pourly"
+# may appear in src/platform only as the C++ namespace (`namespace pourly`, `pourly::`) and as the
+# build's own definitions (POURLY_ASSETS_DIR, POURLY_VERSION); the program's name, data folder,
+# window title and variables come from the app (GameHooks, ParseAppFlags). src/platform/web is
+# left out until the page's interface (Module.pourly, the pourly_* exports) has a name of its own.
+function(check_engine_names)
+  file(GLOB_RECURSE files "${SOURCE_DIR}/platform/*.h" "${SOURCE_DIR}/platform/*.cpp")
+  list(FILTER files EXCLUDE REGEX "/platform/web/")
+  foreach(file ${files})
+    file(STRINGS "${file}" hits REGEX "[Pp][Oo][Uu][Rr][Ll][Yy]")
+    foreach(hit ${hits})
+      string(REGEX REPLACE "namespace pourly|pourly::|POURLY_ASSETS_DIR|POURLY_VERSION" "" rest
+                           "${hit}")
+      if(rest MATCHES "[Pp][Oo][Uu][Rr][Ll][Yy]")
+        file(RELATIVE_PATH rel "${SOURCE_DIR}" "${file}")
+        string(STRIP "${hit}" hit)
+        list(APPEND violations "src/${rel}: names the game: ${hit}")
+      endif()
+    endforeach()
+  endforeach()
+  set(violations "${violations}" PARENT_SCOPE)
+endfunction()
+
+# What an engine module keeps for itself sits under its internal/ folder; no game folder
+# includes it (the app, the tests and the tools may).
+function(check_engine_internals)
+  foreach(folder ${game_folders})
+    check_folder(${folder} "#include[ \t]*[\"<]platform/[a-z_]+/internal/")
+  endforeach()
+  set(violations "${violations}" PARENT_SCOPE)
+endfunction()
+
+check_engine_names()
+check_engine_internals()
+
 if(violations)
   list(JOIN violations "\n  " listed)
   message(FATAL_ERROR "layer check: these includes reach above their layer:\n  ${listed}\n"

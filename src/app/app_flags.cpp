@@ -1,6 +1,7 @@
 #include "app/app_flags.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "settings/settings.h"
 
@@ -71,7 +72,9 @@ std::vector<ProgramFlag> ProgramFlags(AppOptions& o) {
 
 ParsedAppFlags ParseAppFlags(const std::vector<std::string>& args) {
   ParsedAppFlags out;
-  ParsedFlags host = ParseFlags(args, ProgramFlags(out.options));
+  HostOptions defaults;
+  if (const char* a = std::getenv("POURLY_ASSETS"); a && *a) defaults.assets = a;
+  ParsedFlags host = ParseFlags(args, ProgramFlags(out.options), defaults);
   static_cast<HostOptions&>(out.options) = host.options;
   out.help = host.help;
   return out;

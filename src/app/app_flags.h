@@ -33,7 +33,8 @@ struct ParsedAppFlags {
   bool help = false;
 };
 
-// As ParseFlags, with the program's flags; throws FlagError.
+// As ParseFlags, with the program's flags; POURLY_ASSETS sets the assets folder when --assets
+// is not given. Throws FlagError.
 ParsedAppFlags ParseAppFlags(const std::vector<std::string>& args);
 
 extern const char* const kUsage;

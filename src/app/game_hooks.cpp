@@ -53,6 +53,8 @@ std::vector<std::pair<std::string, double>> GameOverlayCounts() {
 
 GameHooks PourlyGameHooks(const AppOptions& app) {
   GameHooks hooks;
+  hooks.name = kProgramName;
+  hooks.title = kWindowTitle;
   hooks.registerTypes = RegisterGameTypes;
   hooks.addSystems = AddGameSystems;
   hooks.addSummary = AddGameSummary;

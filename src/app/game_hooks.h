@@ -14,6 +14,10 @@
 namespace pourly {
 
 // `options`: the program's flags, for the services and the editor a run starts.
+// The program's name (its error lines, its data folder and store) and its window's title.
+inline constexpr const char* kProgramName = "pourly";
+inline constexpr const char* kWindowTitle = "Pourly";
+
 GameHooks PourlyGameHooks(const AppOptions& options = {});
 
 void RegisterGameTypes();

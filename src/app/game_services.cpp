@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "app/game_hooks.h"
 #include "platform/core/log.h"
 #include "platform/device/desktop_device.h"
 #include "platform/device/device_layer.h"
@@ -25,7 +26,7 @@ std::unique_ptr<GameServices> StartServicesForGame(const AppOptions& options, En
       ReadServiceOverrides(options.backendUrl, options.ipLookupUrl, options.deviceRegistryUrl, env);
   RunOverrides runOverrides =
       ReadRunOverrides(options.probeUrl, options.pushAppId, options.dev, env);
-  const auto dataDir = options.dataDir ? *options.dataDir : DefaultDataDir();
+  const auto dataDir = options.dataDir ? *options.dataDir : DefaultDataDir(kProgramName);
   auto services = std::make_unique<GameServices>();
   if (options.httpTimeoutMs) services->http().SetTimeLimitCap(*options.httpTimeoutMs);
   engine.system<DeviceLayer>().SetDevice(

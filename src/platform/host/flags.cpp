@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cstdlib>
 #include <functional>
 #include <map>
 
@@ -58,10 +57,9 @@ std::map<std::string, Setter> HostFlags(HostOptions& o) {
 }  // namespace
 
 ParsedFlags ParseFlags(const std::vector<std::string>& args,
-                       const std::vector<ProgramFlag>& programFlags) {
-  ParsedFlags out;
+                       const std::vector<ProgramFlag>& programFlags, const HostOptions& defaults) {
+  ParsedFlags out{defaults};
   HostOptions& o = out.options;
-  if (const char* a = std::getenv("POURLY_ASSETS"); a && *a) o.assets = a;
 
   std::map<std::string, Setter> valued = HostFlags(o);
   std::map<std::string, Setter> switches = {

@@ -28,9 +28,10 @@ struct ParsedFlags {
 };
 
 // Flags take "--flag value" or "--flag=value"; `programFlags` are read beside the hosts' own.
-// POURLY_ASSETS sets the assets folder when --assets is not given.
+// What no flag sets keeps its value in `defaults` (the program's, e.g. its assets folder).
 ParsedFlags ParseFlags(const std::vector<std::string>& args,
-                       const std::vector<ProgramFlag>& programFlags = {});
+                       const std::vector<ProgramFlag>& programFlags = {},
+                       const HostOptions& defaults = {});
 
 // A whole number from `lo` to `hi`, or FlagError naming `flag`.
 int ParseFlagInt(const std::string& flag, const std::string& value, int lo, int hi);

@@ -24,6 +24,10 @@ class RunServices {
 };
 
 struct GameHooks {
+  // The program's name: the start of the hosts' error lines ("name: ..."), the folder of its data
+  // (DefaultDataDir) and its store's file ("name.db"); and the window's title.
+  std::string name = "game";
+  std::string title = "Game";
   std::function<void()> registerTypes;
   // Adds the game's subsystems to each new engine, after the engine's own.
   std::function<void(Engine&)> addSystems;

@@ -25,8 +25,8 @@ GameSession::GameSession(const HostOptions& options, const GameHooks& hooks)
   if (options.inMemoryStore) {
     engine_->SetStore(KeyValueStore::OpenInMemory());
   } else {
-    auto dir = options.dataDir ? *options.dataDir : DefaultDataDir();
-    engine_->SetStore(KeyValueStore::Open(dir / "pourly.db"));
+    auto dir = options.dataDir ? *options.dataDir : DefaultDataDir(hooks_.name);
+    engine_->SetStore(KeyValueStore::Open(dir / (hooks_.name + ".db")));
   }
   // Every sound of the run, the first one too, plays at the media volume.
   auto& volume = engine_->system<MediaVolume>();

@@ -57,7 +57,7 @@ int RunHeadless(const HostOptions& options, const GameHooks& hooks, std::ostream
                 std::ostream& err) {
   HeadlessResult r = RunHeadlessOnce(options, hooks);
   if (r.code != 0) {
-    err << "pourly: " << r.error << "\n";
+    err << hooks.name << ": " << r.error << "\n";
     return r.code;
   }
   out << r.summary.Dump() << "\n";

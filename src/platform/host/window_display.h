@@ -21,7 +21,7 @@ class WindowDisplay {
   struct Options {
     int width = 540;
     int height = 960;
-    std::string title = "Pourly";
+    std::string title;
   };
 
   // Throws NoDisplayError.

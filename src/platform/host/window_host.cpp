@@ -50,8 +50,8 @@ class WindowRun {
   }
 
   int Begin() {
-    display_ =
-        std::make_unique<WindowDisplay>(WindowDisplay::Options{options_.width, options_.height});
+    display_ = std::make_unique<WindowDisplay>(
+        WindowDisplay::Options{options_.width, options_.height, hooks_.title});
     display_->SetIcon(options_.assets / "sprites" / "logo.svg");
     return Prepare();
   }
@@ -63,7 +63,7 @@ class WindowRun {
     try {
       if (options_.replay) replay_ = Replay::Load(*options_.replay);
     } catch (const ReplayError& e) {
-      err_ << "pourly: " << e.what() << "\n";
+      err_ << hooks_.name << ": " << e.what() << "\n";
       return 2;
     }
     screenW_ = options_.replay ? replay_.width : options_.width;
@@ -79,7 +79,7 @@ class WindowRun {
       replay_.Apply(0, engine.input());
       session_->LoadFirstScene();
     } catch (const std::exception& e) {
-      err_ << "pourly: " << e.what() << "\n";
+      err_ << hooks_.name << ": " << e.what() << "\n";
       return 2;
     }
     drawer_ = std::make_unique<SdlSceneDrawer>(display_->renderer(), options_.assets);
@@ -210,7 +210,7 @@ class WindowRun {
     try {
       display_->SavePng(*options_.screenshot);
     } catch (const std::exception& e) {
-      err_ << "pourly: " << e.what() << "\n";
+      err_ << hooks_.name << ": " << e.what() << "\n";
       failed_ = true;
     }
   }
@@ -219,17 +219,17 @@ class WindowRun {
   // Writes the screenshot and the recording asked for; returns the exit code.
   int Finish() {
     if (options_.screenshot && total_ && frame_ < *total_) {
-      err_ << "pourly: the window closed at frame " << frame_ << " of " << *total_
+      err_ << hooks_.name << ": the window closed at frame " << frame_ << " of " << *total_
            << "; no screenshot written\n";
       failed_ = true;
     }
     if (recorder_) {
       try {
         recorder_->Save();
-        out_ << "pourly: recorded " << recorder_->replay().frames.size() << " frames to "
+        out_ << hooks_.name << ": recorded " << recorder_->replay().frames.size() << " frames to "
              << recorder_->file().string() << "\n";
       } catch (const std::exception& e) {
-        err_ << "pourly: " << e.what() << "\n";
+        err_ << hooks_.name << ": " << e.what() << "\n";
         failed_ = true;
       }
     }

@@ -27,13 +27,13 @@ std::filesystem::path HomeDir() {
 
 }  // namespace
 
-std::filesystem::path DefaultDataDir() {
+std::filesystem::path DefaultDataDir(const std::string& name) {
   // Relative values are ignored, as the XDG base directory rules ask.
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
     std::filesystem::path dir(xdg);
-    if (dir.is_absolute()) return dir / "pourly";
+    if (dir.is_absolute()) return dir / name;
   }
-  return HomeDir() / ".local" / "share" / "pourly";
+  return HomeDir() / ".local" / "share" / name;
 }
 
 }  // namespace pourly

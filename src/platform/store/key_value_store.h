@@ -63,7 +63,8 @@ class KeyValueStore {
   bool detached_ = false;  // the file went away and could not be written again
 };
 
-// $XDG_DATA_HOME/pourly if XDG_DATA_HOME is set and absolute, else ~/.local/share/pourly.
-std::filesystem::path DefaultDataDir();
+// The data folder of the program `name`: $XDG_DATA_HOME/name if XDG_DATA_HOME is set and
+// absolute, else ~/.local/share/name.
+std::filesystem::path DefaultDataDir(const std::string& name);
 
 }  // namespace pourly

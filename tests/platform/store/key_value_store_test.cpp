@@ -363,13 +363,13 @@ class DataDirTest : public ::testing::Test {
 TEST_F(DataDirTest, FollowsXdgDataHomeOnlyWhenAbsolute) {
   ::setenv("HOME", "/home/ann", 1);
   ::setenv("XDG_DATA_HOME", "/data/ann", 1);
-  EXPECT_EQ(DefaultDataDir(), fs::path("/data/ann/pourly"));
+  EXPECT_EQ(DefaultDataDir("pourly"), fs::path("/data/ann/pourly"));
   ::setenv("XDG_DATA_HOME", "relative/dir", 1);
-  EXPECT_EQ(DefaultDataDir(), fs::path("/home/ann/.local/share/pourly"));
+  EXPECT_EQ(DefaultDataDir("pourly"), fs::path("/home/ann/.local/share/pourly"));
   ::setenv("XDG_DATA_HOME", "", 1);
-  EXPECT_EQ(DefaultDataDir(), fs::path("/home/ann/.local/share/pourly"));
+  EXPECT_EQ(DefaultDataDir("pourly"), fs::path("/home/ann/.local/share/pourly"));
   ::unsetenv("XDG_DATA_HOME");
-  EXPECT_EQ(DefaultDataDir(), fs::path("/home/ann/.local/share/pourly"));
+  EXPECT_EQ(DefaultDataDir("pourly"), fs::path("/home/ann/.local/share/pourly"));
 }
 
 }  // namespace
