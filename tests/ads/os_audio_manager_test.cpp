@@ -4,7 +4,7 @@
 
 #include <stdexcept>
 
-#include "platform/audio/media_volume.h"
+#include "platform/audio/internal/media_volume.h"
 #include "platform/core/class_wide.h"
 #include "platform/core/log.h"
 #include "platform/device/device_layer.h"

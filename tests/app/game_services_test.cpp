@@ -11,7 +11,7 @@
 #include "platform/audio/audio_clip.h"
 #include "platform/core/log.h"
 #include "platform/device/device_layer.h"
-#include "platform/net/http_pump.h"
+#include "platform/net/internal/http_pump.h"
 #include "platform/net/web_request.h"
 #include "support/engine_fixture.h"
 

@@ -1,8 +1,8 @@
 // The start-up of the social and push SDKs through the desktop SDKs, which record each call.
 #include <gtest/gtest.h>
 
-#include "platform/sdk/desktop_push_sdk.h"
 #include "platform/sdk/desktop_social_sdk.h"
+#include "platform/sdk/internal/desktop_push_sdk.h"
 #include "platform/sdk/sdk_layer.h"
 #include "services/fb_manager.h"
 #include "services_scene.h"

@@ -8,7 +8,7 @@
 #include "platform/core/log.h"
 #include "platform/core/type_registry.h"
 #include "platform/net/http_client.h"
-#include "platform/sdk/desktop_push_sdk.h"
+#include "platform/sdk/internal/desktop_push_sdk.h"
 #include "platform/sdk/sdk_layer.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"

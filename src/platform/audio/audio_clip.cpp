@@ -3,7 +3,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/audio/clip_length.h"
+#include "platform/audio/internal/clip_length.h"
 #include "platform/core/log.h"
 
 namespace pourly {

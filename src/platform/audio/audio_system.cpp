@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/audio/headless_audio_backend.h"
+#include "platform/audio/internal/headless_audio_backend.h"
 #include "platform/core/log.h"
 
 namespace pourly {

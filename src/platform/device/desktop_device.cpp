@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "platform/audio/media_volume.h"
-#include "platform/device/advertising_id_file.h"
-#include "platform/device/os_release.h"
+#include "platform/audio/internal/media_volume.h"
+#include "platform/device/internal/advertising_id_file.h"
+#include "platform/device/internal/os_release.h"
 #include "platform/device/random_uuid.h"
 
 namespace pourly {

@@ -1,9 +1,9 @@
 #include "platform/host/engine_setup.h"
 
-#include "platform/audio/media_volume.h"
+#include "platform/audio/internal/media_volume.h"
 #include "platform/device/device_layer.h"
-#include "platform/host/platform_registration.h"
-#include "platform/net/http_pump.h"
+#include "platform/host/internal/platform_registration.h"
+#include "platform/net/internal/http_pump.h"
 #include "platform/physics/physics_world.h"
 #include "platform/sdk/sdk_layer.h"
 #include "platform/ui/ui_system.h"

@@ -1,6 +1,6 @@
 #include "platform/host/game_session.h"
 
-#include "platform/audio/media_volume.h"
+#include "platform/audio/internal/media_volume.h"
 #include "platform/core/class_wide.h"
 #include "platform/host/engine_setup.h"
 #include "platform/physics/physics_world.h"

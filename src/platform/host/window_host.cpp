@@ -7,15 +7,15 @@
 #include <memory>
 #include <optional>
 
-#include "platform/audio/media_volume.h"
-#include "platform/audio/sdl_audio_backend.h"
-#include "platform/host/frame_pacer.h"
+#include "platform/audio/internal/media_volume.h"
+#include "platform/audio/internal/sdl_audio_backend.h"
 #include "platform/host/game_session.h"
+#include "platform/host/internal/frame_pacer.h"
+#include "platform/host/internal/window_input.h"
+#include "platform/host/internal/window_recorder.h"
 #include "platform/host/replay.h"
 #include "platform/host/window_frame_stats.h"
-#include "platform/host/window_input.h"
 #include "platform/host/window_physics_clock.h"
-#include "platform/host/window_recorder.h"
 #include "platform/render/sdl_scene_drawer.h"
 #include "platform/ui/ui_system.h"
 

@@ -4,8 +4,8 @@
 
 #include <map>
 
-#include "platform/net/http_delivery.h"
-#include "platform/net/http_transfer.h"
+#include "platform/net/internal/http_delivery.h"
+#include "platform/net/internal/http_transfer.h"
 
 namespace pourly {
 namespace {

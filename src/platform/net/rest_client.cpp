@@ -4,7 +4,7 @@
 
 #include "platform/net/form_encoding.h"
 #include "platform/net/http_client.h"
-#include "platform/net/url_for_logs.h"
+#include "platform/net/internal/url_for_logs.h"
 
 namespace pourly {
 namespace {

@@ -6,13 +6,13 @@
 #include <cmath>
 
 #include "platform/core/engine.h"
-#include "platform/render/sdl_sprite_draw.h"
+#include "platform/render/internal/sdl_sprite_draw.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/input_field.h"
+#include "platform/ui/internal/ui_layout.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
-#include "platform/ui/ui_layout.h"
 #include "platform/ui/ui_system.h"
 
 namespace pourly {

@@ -6,10 +6,10 @@
 #include "platform/core/engine.h"
 #include "platform/core/transform.h"
 #include "platform/render/camera.h"
+#include "platform/render/internal/sdl_field_margin.h"
+#include "platform/render/internal/sdl_sprite_draw.h"
 #include "platform/render/line_renderer.h"
 #include "platform/render/particle_system.h"
-#include "platform/render/sdl_field_margin.h"
-#include "platform/render/sdl_sprite_draw.h"
 #include "platform/render/sprite_renderer.h"
 
 namespace pourly {

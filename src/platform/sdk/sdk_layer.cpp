@@ -5,8 +5,8 @@
 #include <iterator>
 
 #include "platform/core/log.h"
-#include "platform/sdk/desktop_push_sdk.h"
 #include "platform/sdk/desktop_social_sdk.h"
+#include "platform/sdk/internal/desktop_push_sdk.h"
 
 namespace pourly {
 

@@ -8,7 +8,7 @@
 #include <system_error>
 #include <vector>
 
-#include "platform/store/store_database.h"
+#include "platform/store/internal/store_database.h"
 
 namespace pourly {
 namespace fs = std::filesystem;

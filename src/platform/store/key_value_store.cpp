@@ -6,7 +6,7 @@
 
 #include "platform/core/log.h"
 #include "platform/store/damaged_file.h"
-#include "platform/store/store_database.h"
+#include "platform/store/internal/store_database.h"
 
 namespace pourly {
 namespace fs = std::filesystem;

@@ -4,7 +4,7 @@
 
 #include "platform/core/game_object.h"
 #include "platform/ui/canvas.h"
-#include "platform/ui/ui_layout.h"
+#include "platform/ui/internal/ui_layout.h"
 #include "platform/ui/ui_system.h"
 
 namespace pourly {

@@ -6,10 +6,10 @@
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/input_field.h"
+#include "platform/ui/internal/ui_layout.h"
+#include "platform/ui/internal/vertical_layout_group.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/ui_element.h"
-#include "platform/ui/ui_layout.h"
-#include "platform/ui/vertical_layout_group.h"
 
 namespace pourly {
 namespace {

@@ -8,8 +8,8 @@
 #include <map>
 
 #include "platform/net/http_client.h"
-#include "platform/net/http_delivery.h"
-#include "platform/net/url_for_logs.h"
+#include "platform/net/internal/http_delivery.h"
+#include "platform/net/internal/url_for_logs.h"
 
 namespace pourly {
 namespace {

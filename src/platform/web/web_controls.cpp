@@ -10,8 +10,8 @@
 #include "platform/host/window_host.h"
 #include "platform/ui/button.h"
 #include "platform/ui/input_field.h"
+#include "platform/ui/internal/ui_layout.h"
 #include "platform/ui/slider.h"
-#include "platform/ui/ui_layout.h"
 #include "platform/ui/ui_system.h"
 
 namespace pourly {

@@ -8,7 +8,7 @@
 
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_system.h"
-#include "platform/audio/headless_audio_backend.h"
+#include "platform/audio/internal/headless_audio_backend.h"
 #include "platform/core/behaviour.h"
 #include "platform/core/log.h"
 #include "support/engine_fixture.h"

@@ -1,4 +1,4 @@
-#include "platform/audio/clip_length.h"
+#include "platform/audio/internal/clip_length.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/audio/media_volume.h"
+#include "platform/audio/internal/media_volume.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "platform/audio/audio_system.h"
-#include "platform/audio/headless_audio_backend.h"
+#include "platform/audio/internal/headless_audio_backend.h"
 #include "platform/store/key_value_store.h"
 #include "support/engine_fixture.h"
 #include "support/temp_dir.h"

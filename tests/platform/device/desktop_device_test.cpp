@@ -7,7 +7,7 @@
 #include "device_test_support.h"
 #include "platform/core/log.h"
 #include "platform/device/device_layer.h"
-#include "platform/device/os_release.h"
+#include "platform/device/internal/os_release.h"
 #include "platform/device/random_uuid.h"
 #include "support/engine_fixture.h"
 

@@ -1,4 +1,4 @@
-#include "platform/device/os_release.h"
+#include "platform/device/internal/os_release.h"
 
 #include <gtest/gtest.h>
 

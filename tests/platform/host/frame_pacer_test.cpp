@@ -1,5 +1,5 @@
 // The window's frame beat, on a clock the test moves by hand.
-#include "platform/host/frame_pacer.h"
+#include "platform/host/internal/frame_pacer.h"
 
 #include <gtest/gtest.h>
 

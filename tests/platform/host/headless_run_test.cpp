@@ -6,7 +6,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 
-#include "platform/audio/media_volume.h"
+#include "platform/audio/internal/media_volume.h"
 #include "platform/store/key_value_store.h"
 #include "support/loopback_server.h"
 #include "support/run_pourly.h"

@@ -1,4 +1,4 @@
-#include "platform/audio/sdl_audio_backend.h"
+#include "platform/audio/internal/sdl_audio_backend.h"
 
 #include <SDL2/SDL_mixer.h>
 #include <gtest/gtest.h>
@@ -11,7 +11,7 @@
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_source.h"
 #include "platform/audio/audio_system.h"
-#include "platform/audio/media_volume.h"
+#include "platform/audio/internal/media_volume.h"
 #include "platform/core/log.h"
 #include "support/engine_fixture.h"
 

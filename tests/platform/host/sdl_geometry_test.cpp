@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/render/sdl_field_margin.h"
+#include "platform/render/internal/sdl_field_margin.h"
 
 namespace pourly {
 namespace {

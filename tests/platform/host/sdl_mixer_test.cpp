@@ -1,4 +1,4 @@
-#include "platform/audio/sdl_mixer.h"
+#include "platform/audio/internal/sdl_mixer.h"
 
 #include <SDL2/SDL_mixer.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "platform/render/sdl_sprite_draw.h"
+#include "platform/render/internal/sdl_sprite_draw.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/net/url_for_logs.h"
+#include "platform/net/internal/url_for_logs.h"
 
 namespace pourly {
 namespace {

@@ -1,6 +1,6 @@
 // The layout on a phone held either way: a level's bar, a note that points at it, and a panel
 // over its shade, on 844 x 390 and 390 x 844 CSS pixels at 3 device pixels each.
-#include "platform/ui/ui_layout.h"
+#include "platform/ui/internal/ui_layout.h"
 
 #include <gtest/gtest.h>
 

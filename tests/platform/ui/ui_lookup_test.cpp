@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/ui/image.h"
+#include "platform/ui/internal/vertical_layout_group.h"
 #include "platform/ui/ui_system.h"
-#include "platform/ui/vertical_layout_group.h"
 #include "ui_scene.h"
 
 namespace pourly {

@@ -1,4 +1,4 @@
-#include "platform/host/window_input.h"
+#include "platform/host/internal/window_input.h"
 
 #include <SDL2/SDL.h>
 

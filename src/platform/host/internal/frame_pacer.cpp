@@ -1,4 +1,4 @@
-#include "platform/host/frame_pacer.h"
+#include "platform/host/internal/frame_pacer.h"
 
 #include <thread>
 

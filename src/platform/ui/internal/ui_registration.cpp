@@ -1,4 +1,4 @@
-#include "platform/ui/ui_registration.h"
+#include "platform/ui/internal/ui_registration.h"
 
 #include "platform/core/type_registry.h"
 #include "platform/ui/button.h"
@@ -6,9 +6,9 @@
 #include "platform/ui/event_system.h"
 #include "platform/ui/image.h"
 #include "platform/ui/input_field.h"
+#include "platform/ui/internal/vertical_layout_group.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
-#include "platform/ui/vertical_layout_group.h"
 
 namespace pourly {
 

@@ -1,4 +1,4 @@
-#include "platform/render/sdl_field_margin.h"
+#include "platform/render/internal/sdl_field_margin.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "platform/audio/audio_registration.h"
+#include "platform/audio/internal/audio_registration.h"
 
 #include "platform/audio/audio_source.h"
 #include "platform/core/type_registry.h"

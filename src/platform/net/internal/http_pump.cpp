@@ -1,4 +1,4 @@
-#include "platform/net/http_pump.h"
+#include "platform/net/internal/http_pump.h"
 
 #include "platform/net/http_client.h"
 

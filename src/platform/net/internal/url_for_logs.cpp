@@ -1,4 +1,4 @@
-#include "platform/net/url_for_logs.h"
+#include "platform/net/internal/url_for_logs.h"
 
 namespace pourly {
 

@@ -1,4 +1,4 @@
-#include "platform/render/render_registration.h"
+#include "platform/render/internal/render_registration.h"
 
 #include "platform/core/type_registry.h"
 #include "platform/render/camera.h"

@@ -1,11 +1,11 @@
-#include "platform/host/platform_registration.h"
+#include "platform/host/internal/platform_registration.h"
 
-#include "platform/audio/audio_registration.h"
+#include "platform/audio/internal/audio_registration.h"
 #include "platform/core/transform.h"
 #include "platform/core/type_registry.h"
 #include "platform/physics/physics2d.h"
-#include "platform/render/render_registration.h"
-#include "platform/ui/ui_registration.h"
+#include "platform/render/internal/render_registration.h"
+#include "platform/ui/internal/ui_registration.h"
 
 namespace pourly {
 

@@ -1,4 +1,4 @@
-#include "platform/store/store_database.h"
+#include "platform/store/internal/store_database.h"
 
 #include <sqlite3.h>
 

@@ -1,4 +1,4 @@
-#include "platform/device/advertising_id_file.h"
+#include "platform/device/internal/advertising_id_file.h"
 
 #include <fstream>
 #include <sstream>

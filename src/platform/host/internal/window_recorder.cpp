@@ -1,4 +1,4 @@
-#include "platform/host/window_recorder.h"
+#include "platform/host/internal/window_recorder.h"
 
 namespace pourly {
 

@@ -1,9 +1,9 @@
-#include "platform/net/http_transfer.h"
+#include "platform/net/internal/http_transfer.h"
 
 #include <algorithm>
 #include <string_view>
 
-#include "platform/net/url_for_logs.h"
+#include "platform/net/internal/url_for_logs.h"
 
 namespace pourly {
 namespace {

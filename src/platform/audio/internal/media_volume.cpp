@@ -1,4 +1,4 @@
-#include "platform/audio/media_volume.h"
+#include "platform/audio/internal/media_volume.h"
 
 #include <algorithm>
 #include <stdexcept>

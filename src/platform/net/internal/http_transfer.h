@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/net/http_client.h"
-#include "platform/net/http_delivery.h"
+#include "platform/net/internal/http_delivery.h"
 
 namespace pourly {
 

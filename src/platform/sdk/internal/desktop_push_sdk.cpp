@@ -1,4 +1,4 @@
-#include "platform/sdk/desktop_push_sdk.h"
+#include "platform/sdk/internal/desktop_push_sdk.h"
 
 #include "platform/core/log.h"
 

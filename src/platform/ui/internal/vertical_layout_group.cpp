@@ -1,4 +1,4 @@
-#include "platform/ui/vertical_layout_group.h"
+#include "platform/ui/internal/vertical_layout_group.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "platform/net/http_delivery.h"
+#include "platform/net/internal/http_delivery.h"
 
 #include <exception>
 

@@ -1,4 +1,4 @@
-#include "platform/audio/sdl_audio_backend.h"
+#include "platform/audio/internal/sdl_audio_backend.h"
 
 #include <span>
 #include <stdexcept>

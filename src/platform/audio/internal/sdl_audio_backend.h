@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/audio/audio_backend.h"
-#include "platform/audio/sdl_mixer.h"
+#include "platform/audio/internal/sdl_mixer.h"
 
 namespace pourly {
 
