@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "platform/core/game_object.h"
-#include "platform/physics/held_motion.h"
+#include "platform/physics/internal/held_motion.h"
 #include "platform/physics/particle_fluid.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody2d.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "platform/core/describe.h"
-#include "platform/physics/polygon_split.h"
+#include "platform/physics/internal/polygon_split.h"
 
 namespace pourly {
 

@@ -2,7 +2,7 @@
 
 #include "platform/core/type_registry.h"
 #include "platform/physics/collider_shapes.h"
-#include "platform/physics/hinge_joint2d.h"
+#include "platform/physics/internal/hinge_joint2d.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody2d.h"
 

@@ -10,8 +10,8 @@
 #include "platform/core/log.h"
 #include "platform/physics/collider2d.h"
 #include "platform/physics/continuous_sweep.h"
-#include "platform/physics/held_motion.h"
-#include "platform/physics/hinge_joint2d.h"
+#include "platform/physics/internal/held_motion.h"
+#include "platform/physics/internal/hinge_joint2d.h"
 #include "platform/physics/particle_fluid.h"
 #include "platform/physics/rigidbody2d.h"
 

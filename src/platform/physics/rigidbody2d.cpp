@@ -8,7 +8,7 @@
 #include "platform/core/describe.h"
 #include "platform/core/game_object.h"
 #include "platform/physics/collider2d.h"
-#include "platform/physics/held_motion.h"
+#include "platform/physics/internal/held_motion.h"
 #include "platform/physics/particle_fluid.h"
 #include "platform/physics/physics_world.h"
 

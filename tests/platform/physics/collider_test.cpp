@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "physics_scene.h"
-#include "platform/physics/polygon_split.h"
+#include "platform/physics/internal/polygon_split.h"
 
 namespace pourly::testing {
 namespace {

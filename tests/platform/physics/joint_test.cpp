@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "physics_scene.h"
-#include "platform/physics/hinge_joint2d.h"
+#include "platform/physics/internal/hinge_joint2d.h"
 
 namespace pourly::testing {
 namespace {

@@ -10,7 +10,7 @@
 
 #include "physics_scene.h"
 #include "platform/physics/continuous_sweep.h"
-#include "platform/physics/hinge_joint2d.h"
+#include "platform/physics/internal/hinge_joint2d.h"
 
 namespace pourly::testing {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/physics/held_motion.h"
+#include "platform/physics/internal/held_motion.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "platform/physics/polygon_split.h"
+#include "platform/physics/internal/polygon_split.h"
 
 #include <algorithm>
 #include <cmath>

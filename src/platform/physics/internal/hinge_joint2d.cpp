@@ -1,4 +1,4 @@
-#include "platform/physics/hinge_joint2d.h"
+#include "platform/physics/internal/hinge_joint2d.h"
 
 #include <box2d/box2d.h>
 
