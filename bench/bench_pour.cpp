@@ -43,6 +43,7 @@
 #include "platform/core/log.h"
 #include "platform/core/resources.h"
 #include "platform/host/engine_setup.h"
+#include "platform/physics/internal/world_parts.h"
 #include "platform/physics/particle_fluid.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody2d.h"
@@ -178,7 +179,8 @@ void BM_Pour(benchmark::State& state) {
         state.SkipWithError("the Chipmunk taps poured too few");
         return;
       }
-      enginePile.Add(kit::CheckPile(kit::DropsOf(e->engine.system<PhysicsWorld>().world(), w), w));
+      enginePile.Add(
+          kit::CheckPile(kit::DropsOf(e->engine.system<PhysicsWorld>().parts().world(), w), w));
       barePile.Add(kit::CheckPile(kit::DropsOf(twin.world(), w), w));
       chipmunkPile.Add(kit::CheckPile(peer.drops(), w));
       ++runs;
@@ -187,7 +189,7 @@ void BM_Pour(benchmark::State& state) {
         state.SkipWithError("the taps poured too few");
         return;
       }
-      const kit::PoseSum a = kit::PosesOf(e->engine.system<PhysicsWorld>().world());
+      const kit::PoseSum a = kit::PosesOf(e->engine.system<PhysicsWorld>().parts().world());
       const kit::PoseSum b = kit::PosesOf(twin.world());
       if (!(a == b)) {
         state.SkipWithError(("seed " + std::to_string(seed) + ": the engine and the bare pour " +
@@ -216,7 +218,7 @@ BENCHMARK(BM_Pour)->Arg(540)->Arg(900)->Arg(1800)->Arg(3600)->Iterations(1)->Uni
 // The drops' places in the engine's particle fluid.
 std::vector<Vec2> FluidDrops(Engine& e) {
   std::vector<Vec2> at;
-  e.system<PhysicsWorld>().fluid().ForEach([&](void*, Vec2 p) { at.push_back(p); });
+  e.system<PhysicsWorld>().parts().fluid().ForEach([&](void*, Vec2 p) { at.push_back(p); });
   return at;
 }
 
@@ -299,7 +301,7 @@ void BM_FluidPile(benchmark::State& state) {
     PhysicsWorld& physics = engine.system<PhysicsWorld>();
     for (int f = 0; f < 600; ++f)
       (f < 300 ? all : settled).Time([&] { physics.FixedStep(Clock::kFixedDeltaTime); });
-    if (static_cast<int>(physics.fluid().size()) != n) {
+    if (static_cast<int>(physics.parts().fluid().size()) != n) {
       state.SkipWithError("the drops are not all in the fluid");
       return;
     }

@@ -10,6 +10,7 @@
 #include "kit/pour_world.h"
 #include "level/level_fixture.h"
 #include "level/particle_generator.h"
+#include "platform/physics/internal/world_parts.h"
 #include "platform/physics/physics_world.h"
 
 namespace pourly::testing {
@@ -40,7 +41,7 @@ TEST_F(PourTwinTest, BothWorldsAgreeBodyForBody) {
     EXPECT_EQ(tap->created(), kit::PourWorld::kPerTap);
   EXPECT_EQ(bare.poured(), w.particles());
 
-  b2World& a = e.system<PhysicsWorld>().world();
+  b2World& a = e.system<PhysicsWorld>().parts().world();
   b2World& b = bare.world();
   ASSERT_EQ(a.GetBodyCount(), b.GetBodyCount());
   EXPECT_EQ(a.GetContactCount(), b.GetContactCount());

@@ -7,6 +7,7 @@
 
 #include "platform/core/game_object.h"
 #include "platform/physics/internal/held_motion.h"
+#include "platform/physics/internal/world_parts.h"
 #include "platform/physics/particle_fluid.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody2d.h"
@@ -168,8 +169,8 @@ void Collider2D::Refresh() {
     def.type = b2_staticBody;
     def.position.Set(p.x, p.y);
     def.angle = t.rotation().angleZ();
-    state_.ownBody = world.world().CreateBody(&def);
-    world.AddStandalone(*this);
+    state_.ownBody = world.parts().world().CreateBody(&def);
+    world.parts().AddStandalone(*this);
     CreateFixtures(state_.ownBody);
   }
   MarkSynced();
@@ -178,7 +179,8 @@ void Collider2D::Refresh() {
 void Collider2D::Detach() {
   if (state_.owner) {
     Rigidbody2D* rb = state_.owner;
-    if (rb->state_.particle) state_.world->fluid().SetCollider(rb->state_.particle, nullptr, 0, 0);
+    if (rb->state_.particle)
+      state_.world->parts().fluid().SetCollider(rb->state_.particle, nullptr, 0, 0);
     DestroyFixtures();
     state_.owner = nullptr;
     rb->RemoveCollider(*this);
@@ -186,8 +188,8 @@ void Collider2D::Detach() {
     state_.onBodyObject = false;
   } else if (state_.ownBody) {
     DestroyFixtures();
-    state_.world->RemoveStandalone(*this);
-    state_.world->world().DestroyBody(state_.ownBody);
+    state_.world->parts().RemoveStandalone(*this);
+    state_.world->parts().world().DestroyBody(state_.ownBody);
     state_.ownBody = nullptr;
   }
 }
@@ -242,7 +244,7 @@ void Collider2D::CreateFixtures(b2Body* body) {
 void Collider2D::DestroyFixtures() {
   if (state_.fixtures.empty()) return;
   b2Body* body = state_.fixtures.front()->GetBody();
-  if (state_.fixtures.size() > 1 && state_.world) state_.world->ForgetPairs(*this);
+  if (state_.fixtures.size() > 1 && state_.world) state_.world->parts().ForgetPairs(*this);
   // Fixtures go while the list still counts them all: contact ends are matched on it.
   for (b2Fixture* f : state_.fixtures) body->DestroyFixture(f);
   state_.fixtures.clear();
@@ -273,14 +275,15 @@ void Collider2D::CheckPlacement() {
   const Transform& t = transform();
   if (gameObject().layer() != state_.layer) {
     state_.layer = gameObject().layer();
-    if (OnParticle()) state_.world->fluid().SetLayer(state_.owner->state_.particle, state_.layer);
+    if (OnParticle())
+      state_.world->parts().fluid().SetLayer(state_.owner->state_.particle, state_.layer);
     for (b2Fixture* f : state_.fixtures) f->Refilter();
     if (!state_.fixtures.empty()) wakeAround(state_.fixtures.front()->GetBody());
   }
   if (t.version() == state_.syncedVersion) return;
   state_.syncedVersion = t.version();
   if (FindOwnerBody() != state_.owner) {
-    state_.world->NeedsRefresh(*this);
+    state_.world->parts().NeedsRefresh(*this);
     return;
   }
   if (b2Body* own = state_.ownBody) {
@@ -289,7 +292,7 @@ void Collider2D::CheckPlacement() {
     if (p.x != own->GetPosition().x || p.y != own->GetPosition().y || angle != own->GetAngle()) {
       // Moved by game code: from now on it moves as a kinematic body (held_motion.h).
       if (own->GetType() == b2_staticBody) own->SetType(b2_kinematicBody);
-      state_.world->held().Moved(*own, {p.x, p.y}, angle);
+      state_.world->parts().held().Moved(*own, {p.x, p.y}, angle);
     }
     wakeAround(own);
   }

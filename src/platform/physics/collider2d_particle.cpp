@@ -5,6 +5,7 @@
 
 #include "platform/core/game_object.h"
 #include "platform/physics/collider2d.h"
+#include "platform/physics/internal/world_parts.h"
 #include "platform/physics/particle_fluid.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody2d.h"
@@ -36,8 +37,8 @@ void Collider2D::AttachParticle() {
   // Only the first collider of a drop is its circle; the others stay without a shape.
   const auto& colliders = state_.owner->attachedColliders();
   if (!colliders.empty() && colliders.front() != this) return;
-  state_.world->fluid().SetCollider(state_.owner->state_.particle, isTrigger_ ? nullptr : this,
-                                    ParticleRadius(), state_.layer);
+  state_.world->parts().fluid().SetCollider(
+      state_.owner->state_.particle, isTrigger_ ? nullptr : this, ParticleRadius(), state_.layer);
 }
 
 }  // namespace pourly

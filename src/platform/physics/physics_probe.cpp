@@ -7,6 +7,7 @@
 
 #include "platform/physics/collider2d.h"
 #include "platform/physics/continuous_sweep.h"
+#include "platform/physics/internal/world_parts.h"
 #include "platform/physics/particle_fluid.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody2d.h"
@@ -66,7 +67,7 @@ void PhysicsProbe::ForEachContact(const Rigidbody2D& body, const Wanted& wanted,
 }
 
 void PhysicsProbe::ForEachMovedSolid(const Solid& f) const {
-  for (const b2Body* b = world_.world().GetBodyList(); b; b = b->GetNext()) {
+  for (const b2Body* b = world_.parts().world().GetBodyList(); b; b = b->GetNext()) {
     if (b->GetType() != b2_kinematicBody || !b->IsEnabled()) continue;
     float reach = 0;
     for (const b2Fixture* fx = b->GetFixtureList(); fx; fx = fx->GetNext())
@@ -95,7 +96,7 @@ void PhysicsProbe::ForEachEntered(Vec2 from, Vec2 to,
   } all;
   all.f = &f;
   if ((to - from).sqrMagnitude() <= 0) return;
-  world_.world().RayCast(&all, {from.x, from.y}, {to.x, to.y});
+  world_.parts().world().RayCast(&all, {from.x, from.y}, {to.x, to.y});
 }
 
 void PhysicsProbe::ForEachHolding(Vec2 at, const std::function<void(const Collider2D&)>& f) const {
@@ -110,11 +111,12 @@ void PhysicsProbe::ForEachHolding(Vec2 at, const std::function<void(const Collid
   } holding;
   holding.f = &f;
   holding.at = {at.x, at.y};
-  world_.world().QueryAABB(&holding, {{at.x, at.y}, {at.x, at.y}});
+  world_.parts().world().QueryAABB(&holding, {{at.x, at.y}, {at.x, at.y}});
 }
 
 void PhysicsProbe::ForEachDrop(const std::function<void(const Rigidbody2D&)>& f) const {
-  world_.fluid().ForEach([&](void* owner, Vec2) { f(*static_cast<const Rigidbody2D*>(owner)); });
+  world_.parts().fluid().ForEach(
+      [&](void* owner, Vec2) { f(*static_cast<const Rigidbody2D*>(owner)); });
 }
 
 }  // namespace pourly

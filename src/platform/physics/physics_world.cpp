@@ -12,6 +12,7 @@
 #include "platform/physics/continuous_sweep.h"
 #include "platform/physics/internal/held_motion.h"
 #include "platform/physics/internal/hinge_joint2d.h"
+#include "platform/physics/internal/world_parts.h"
 #include "platform/physics/particle_fluid.h"
 #include "platform/physics/rigidbody2d.h"
 
@@ -185,26 +186,6 @@ PhysicsWorld& PhysicsWorld::Current() {
   return Engine::current().system<PhysicsWorld>();
 }
 
-b2World& PhysicsWorld::world() {
-  return impl_->world;
-}
-
-ParticleFluid& PhysicsWorld::fluid() {
-  return impl_->fluid;
-}
-
-HeldMotion& PhysicsWorld::held() {
-  return impl_->held;
-}
-
-b2Body& PhysicsWorld::ground() {
-  if (!impl_->ground) {
-    b2BodyDef def;
-    impl_->ground = impl_->world.CreateBody(&def);
-  }
-  return *impl_->ground;
-}
-
 Vec2 PhysicsWorld::gravity() const {
   b2Vec2 g = impl_->world.GetGravity();
   return {g.x, g.y};
@@ -228,17 +209,39 @@ size_t PhysicsWorld::contactEventsLastStep() const {
   return impl_->lastEvents;
 }
 
+// ---- what the module's components reach ----
+
+b2World& PhysicsWorld::Parts::world() {
+  return impl_.world;
+}
+
+ParticleFluid& PhysicsWorld::Parts::fluid() {
+  return impl_.fluid;
+}
+
+HeldMotion& PhysicsWorld::Parts::held() {
+  return impl_.held;
+}
+
+b2Body& PhysicsWorld::Parts::ground() {
+  if (!impl_.ground) {
+    b2BodyDef def;
+    impl_.ground = impl_.world.CreateBody(&def);
+  }
+  return *impl_.ground;
+}
+
 // ---- lists ----
 
 // Lists with swap removal: each member keeps its own place for O(1) removal.
 template <class T>
-void PhysicsWorld::Enlist(std::vector<T*>& list, T& item) {
+void PhysicsWorld::Parts::Enlist(std::vector<T*>& list, T& item) {
   item.state_.index = list.size();
   list.push_back(&item);
 }
 
 template <class T>
-void PhysicsWorld::Delist(std::vector<T*>& list, T& item) {
+void PhysicsWorld::Parts::Delist(std::vector<T*>& list, T& item) {
   size_t i = item.state_.index;
   if (i >= list.size() || list[i] != &item) return;
   list[i] = list.back();
@@ -246,48 +249,48 @@ void PhysicsWorld::Delist(std::vector<T*>& list, T& item) {
   list.pop_back();
 }
 
-void PhysicsWorld::AddBody(Rigidbody2D& body) {
-  Enlist(impl_->bodies, body);
+void PhysicsWorld::Parts::AddBody(Rigidbody2D& body) {
+  Enlist(impl_.bodies, body);
 }
-void PhysicsWorld::RemoveBody(Rigidbody2D& body) {
-  Delist(impl_->bodies, body);
-  if (body.state_.body) impl_->held.Forget(*body.state_.body);
+void PhysicsWorld::Parts::RemoveBody(Rigidbody2D& body) {
+  Delist(impl_.bodies, body);
+  if (body.state_.body) impl_.held.Forget(*body.state_.body);
 }
-void PhysicsWorld::AddStandalone(Collider2D& c) {
-  Enlist(impl_->standalone, c);
+void PhysicsWorld::Parts::AddStandalone(Collider2D& c) {
+  Enlist(impl_.standalone, c);
 }
 
-void PhysicsWorld::RemoveStandalone(Collider2D& c) {
-  Delist(impl_->standalone, c);
-  if (c.state_.ownBody) impl_->held.Forget(*c.state_.ownBody);
-  auto& r = impl_->refresh;
+void PhysicsWorld::Parts::RemoveStandalone(Collider2D& c) {
+  Delist(impl_.standalone, c);
+  if (c.state_.ownBody) impl_.held.Forget(*c.state_.ownBody);
+  auto& r = impl_.refresh;
   r.erase(std::remove(r.begin(), r.end(), &c), r.end());
 }
 
-void PhysicsWorld::ForgetPairs(Collider2D& c) {
+void PhysicsWorld::Parts::ForgetPairs(Collider2D& c) {
   const uint64_t index = c.handle().index;
-  for (auto it = impl_->pairs.begin(); it != impl_->pairs.end();) {
+  for (auto it = impl_.pairs.begin(); it != impl_.pairs.end();) {
     if ((it->first >> 32) == index || (it->first & 0xffffffffu) == index)
-      it = impl_->pairs.erase(it);
+      it = impl_.pairs.erase(it);
     else
       ++it;
   }
 }
 
-void PhysicsWorld::NeedsRefresh(Collider2D& c) {
-  impl_->refresh.push_back(&c);
+void PhysicsWorld::Parts::NeedsRefresh(Collider2D& c) {
+  impl_.refresh.push_back(&c);
 }
 
-void PhysicsWorld::WaitForBodies(HingeJoint2D& joint) {
+void PhysicsWorld::Parts::WaitForBodies(HingeJoint2D& joint) {
   if (joint.state_.waiting) return;
   joint.state_.waiting = true;
-  impl_->waitingJoints.push_back(&joint);
+  impl_.waitingJoints.push_back(&joint);
 }
 
-void PhysicsWorld::StopWaiting(HingeJoint2D& joint) {
+void PhysicsWorld::Parts::StopWaiting(HingeJoint2D& joint) {
   if (!joint.state_.waiting) return;
   joint.state_.waiting = false;
-  auto& v = impl_->waitingJoints;
+  auto& v = impl_.waitingJoints;
   v.erase(std::remove(v.begin(), v.end(), &joint), v.end());
 }
 

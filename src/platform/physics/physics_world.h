@@ -11,14 +11,7 @@
 #include "platform/physics/collision_matrix.h"
 #include "platform/physics/physics_types.h"
 
-class b2Body;
-class b2World;
-
 namespace pourly {
-
-class HeldMotion;
-class HingeJoint2D;
-class ParticleFluid;
 
 class PhysicsWorld : public Subsystem {
  public:
@@ -54,22 +47,9 @@ class PhysicsWorld : public Subsystem {
   const std::vector<Rigidbody2D*>& bodies() const;
   size_t contactEventsLastStep() const;
 
-  // For the components of this folder.
-  b2World& world();
-  // The drops of bodies whose solver is the particle fluid.
-  ParticleFluid& fluid();
-  // Where game code moved the bodies that only it moves (held_motion.h).
-  HeldMotion& held();
-  // A static body with no fixtures at the origin, for joints that hold bodies in place.
-  b2Body& ground();
-  void AddBody(Rigidbody2D& body);
-  void RemoveBody(Rigidbody2D& body);
-  void AddStandalone(Collider2D& collider);
-  void RemoveStandalone(Collider2D& collider);
-  void ForgetPairs(Collider2D& collider);
-  // Hinges whose bodies do not exist yet are made before the next step or query.
-  void WaitForBodies(HingeJoint2D& joint);
-  void StopWaiting(HingeJoint2D& joint);
+  // What the components of this module reach of the world (internal/world_parts.h).
+  class Parts;
+  Parts parts();
 
  private:
   struct Impl;
@@ -77,13 +57,6 @@ class PhysicsWorld : public Subsystem {
   static Collider2D* ColliderOf(const void* fixture);
   static int CachedLayer(const Collider2D& c);
   static bool HasManyFixtures(const Collider2D& c);
-  void NeedsRefresh(Collider2D& c);
-  template <class T>
-  static void Enlist(std::vector<T*>& list, T& item);
-  template <class T>
-  static void Delist(std::vector<T*>& list, T& item);
-  friend class Rigidbody2D;
-  friend class Collider2D;
   std::unique_ptr<Impl> impl_;
 };
 

@@ -9,6 +9,7 @@
 #include "platform/core/game_object.h"
 #include "platform/physics/collider2d.h"
 #include "platform/physics/internal/held_motion.h"
+#include "platform/physics/internal/world_parts.h"
 #include "platform/physics/particle_fluid.h"
 #include "platform/physics/physics_world.h"
 
@@ -111,12 +112,12 @@ void Rigidbody2D::OnEnable() {
   def.userData.pointer = reinterpret_cast<uintptr_t>(this);
   state_.world = &world;
   state_.t = &t;
-  state_.body = world.world().CreateBody(&def);
+  state_.body = world.parts().world().CreateBody(&def);
   state_.lastPos = {p.x, p.y};
   state_.lastAngle = def.angle;
   state_.z = p.z;
   state_.syncedVersion = t.version();
-  world.AddBody(*this);
+  world.parts().AddBody(*this);
   Collect(gameObject(), true);
   ApplyMass();
   UpdateFreeze();
@@ -147,9 +148,9 @@ void Rigidbody2D::OnDisable() {
   auto colliders = std::move(state_.colliders);
   state_.colliders.clear();
   for (Collider2D* c : colliders) c->Detach();
-  state_.world->RemoveBody(*this);
+  state_.world->parts().RemoveBody(*this);
   state_.freeze = nullptr;  // goes with the body
-  state_.world->world().DestroyBody(state_.body);
+  state_.world->parts().world().DestroyBody(state_.body);
   state_.body = nullptr;
   // Colliders below that stay switched on move to a body further up, or their own.
   for (Collider2D* c : colliders)
@@ -172,7 +173,7 @@ void Rigidbody2D::RemoveCollider(Collider2D& c) {
 // ---- settings ----
 
 void Rigidbody2D::ApplyMass() {
-  if (state_.particle) return state_.world->fluid().SetMass(state_.particle, mass_);
+  if (state_.particle) return state_.world->parts().fluid().SetMass(state_.particle, mass_);
   b2Body* b = state_.body;
   if (!b || b->GetType() != b2_dynamicBody) return;
   b->ResetMassData();
@@ -218,7 +219,7 @@ bool Rigidbody2D::heldStill() const {
 
 void Rigidbody2D::SetGravityScale(float scale) {
   gravityScale_ = scale;
-  if (state_.particle) state_.world->fluid().SetGravityScale(state_.particle, scale);
+  if (state_.particle) state_.world->parts().fluid().SetGravityScale(state_.particle, scale);
   if (state_.body) {
     state_.body->SetGravityScale(scale);
     state_.body->SetAwake(true);
@@ -233,7 +234,7 @@ void Rigidbody2D::SetUseAutoMass(bool on) {
 }
 
 float Rigidbody2D::mass() const {
-  if (state_.particle) return state_.world->fluid().mass(state_.particle);
+  if (state_.particle) return state_.world->parts().fluid().mass(state_.particle);
   if (state_.body && state_.body->GetType() == b2_dynamicBody) return state_.body->GetMass();
   return mass_;
 }
@@ -246,7 +247,7 @@ void Rigidbody2D::SetMass(float mass) {
 
 void Rigidbody2D::SetLinearDrag(float drag) {
   linearDrag_ = drag;
-  if (state_.particle) state_.world->fluid().SetLinearDrag(state_.particle, drag);
+  if (state_.particle) state_.world->parts().fluid().SetLinearDrag(state_.particle, drag);
   if (state_.body) state_.body->SetLinearDamping(drag);
 }
 
@@ -262,7 +263,7 @@ void Rigidbody2D::SetCollisionDetectionMode(CollisionDetectionMode2D mode) {
 
 void Rigidbody2D::SetSimulated(bool on) {
   simulated_ = on;
-  if (state_.particle) state_.world->fluid().SetSimulated(state_.particle, on);
+  if (state_.particle) state_.world->parts().fluid().SetSimulated(state_.particle, on);
   if (state_.body) state_.body->SetEnabled(on);
 }
 
@@ -284,7 +285,7 @@ void Rigidbody2D::UpdateFreeze() {
     state_.freeze = nullptr;
   }
   if ((!freezeX_ && !freezeY_) || b->GetType() != b2_dynamicBody) return;
-  b2Body& ground = state_.world->ground();
+  b2Body& ground = state_.world->parts().ground();
   const b2Vec2 at = b->GetPosition();
   if (freezeX_ && freezeY_) {
     b2RevoluteJointDef def;
@@ -301,7 +302,7 @@ void Rigidbody2D::UpdateFreeze() {
 // ---- motion ----
 
 Vec2 Rigidbody2D::velocity() const {
-  if (state_.particle) return state_.world->fluid().velocity(state_.particle);
+  if (state_.particle) return state_.world->parts().fluid().velocity(state_.particle);
   if (!state_.body) return velocity_;
   b2Vec2 v = state_.body->GetLinearVelocity();
   return {v.x, v.y};
@@ -309,7 +310,7 @@ Vec2 Rigidbody2D::velocity() const {
 
 void Rigidbody2D::SetVelocity(Vec2 v) {
   velocity_ = v;
-  if (state_.particle) state_.world->fluid().SetVelocity(state_.particle, v);
+  if (state_.particle) state_.world->parts().fluid().SetVelocity(state_.particle, v);
   if (state_.body && !heldStill()) state_.body->SetLinearVelocity({v.x, v.y});
 }
 
@@ -326,7 +327,7 @@ void Rigidbody2D::SetAngularVelocity(float degreesPerSecond) {
 
 void Rigidbody2D::AddForce(Vec2 force, ForceMode2D mode) {
   if (state_.particle) {
-    ParticleFluid& fluid = state_.world->fluid();
+    ParticleFluid& fluid = state_.world->parts().fluid();
     if (mode == ForceMode2D::Force)
       fluid.AddForce(state_.particle, force);
     else
@@ -344,7 +345,7 @@ void Rigidbody2D::AddForce(Vec2 force, ForceMode2D mode) {
 }
 
 Vec2 Rigidbody2D::position() const {
-  if (state_.particle) return state_.world->fluid().position(state_.particle);
+  if (state_.particle) return state_.world->parts().fluid().position(state_.particle);
   if (!state_.body) return transform().position().xy();
   b2Vec2 p = state_.body->GetPosition();
   return {p.x, p.y};
@@ -376,7 +377,7 @@ void Rigidbody2D::PushIfMoved() {
     if (p.x != state_.lastPos.x || p.y != state_.lastPos.y || a != state_.lastAngle) {
       b2Body* b = state_.body;
       if (heldStill())
-        state_.world->held().Moved(*b, {p.x, p.y}, a);
+        state_.world->parts().held().Moved(*b, {p.x, p.y}, a);
       else
         b->SetTransform({p.x, p.y}, a);
       // A moved static body would leave what rests on it asleep in mid-air.

@@ -2,6 +2,7 @@
 // contacts, moved by the fluid instead of a Box2D body of its own.
 #include "platform/core/game_object.h"
 #include "platform/physics/collider2d.h"
+#include "platform/physics/internal/world_parts.h"
 #include "platform/physics/particle_fluid.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody2d.h"
@@ -33,8 +34,8 @@ void Rigidbody2D::EnableParticle() {
   def.owner = this;
   state_.world = &world;
   state_.t = &t;
-  state_.particle = world.fluid().Add(def);
-  world.fluid().SetSimulated(state_.particle, simulated_);
+  state_.particle = world.parts().fluid().Add(def);
+  world.parts().fluid().SetSimulated(state_.particle, simulated_);
   state_.lastPos = {p.x, p.y};
   state_.lastAngle = t.rotation().angleZ();
   state_.z = p.z;
@@ -50,7 +51,7 @@ void Rigidbody2D::DisableParticle() {
   auto colliders = std::move(state_.colliders);
   state_.colliders.clear();
   for (Collider2D* c : colliders) c->Detach();
-  state_.world->fluid().Remove(state_.particle);
+  state_.world->parts().fluid().Remove(state_.particle);
   state_.particle = 0;
   for (Collider2D* c : colliders)
     if (c->WantsFixtures()) c->Refresh();
@@ -66,7 +67,7 @@ void Rigidbody2D::PushParticle() {
     const Vec3 p = t.position();
     state_.z = p.z;
     if (p.x != state_.lastPos.x || p.y != state_.lastPos.y) {
-      state_.world->fluid().SetPosition(state_.particle, {p.x, p.y});
+      state_.world->parts().fluid().SetPosition(state_.particle, {p.x, p.y});
       state_.lastPos = {p.x, p.y};
     }
     for (size_t i = 0; i < state_.colliders.size(); ++i) state_.colliders[i]->CheckPlacement();

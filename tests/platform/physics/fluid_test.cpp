@@ -8,6 +8,7 @@
 
 #include "physics_scene.h"
 #include "platform/core/layer_mask.h"
+#include "platform/physics/internal/world_parts.h"
 #include "platform/physics/particle_fluid.h"
 #include "platform/physics/physics_state_hash.h"
 
@@ -224,14 +225,14 @@ TEST_F(FluidTest, TheSolverIsASettingOfTheBodyAndRaysMeetDrops) {
   rb->SetGravityScale(0);
   rb->SetVelocity({1, 0});
   Frames(6);
-  EXPECT_EQ(PhysicsWorld::Current().fluid().size(), 1u);
+  EXPECT_EQ(PhysicsWorld::Current().parts().fluid().size(), 1u);
   const RaycastHit2D hit = Physics2D::Raycast({-2, 1}, {1, 0});
   ASSERT_TRUE(hit);
   EXPECT_EQ(hit.collider, drop->GetComponent<Collider2D>());
   EXPECT_NEAR(hit.point.x, 0.1f - kRadius, 1e-3f);
   // Back to Box2D and to the fluid again: the drop keeps its place and its velocity.
   rb->SetSolver(BodySolver::Box2D);
-  EXPECT_EQ(PhysicsWorld::Current().fluid().size(), 0u);
+  EXPECT_EQ(PhysicsWorld::Current().parts().fluid().size(), 0u);
   EXPECT_TRUE(rb->hasBody());
   EXPECT_NEAR(rb->velocity().x, 1, 1e-4f);
   rb->SetSolver(BodySolver::Particles);
@@ -240,7 +241,7 @@ TEST_F(FluidTest, TheSolverIsASettingOfTheBodyAndRaysMeetDrops) {
   EXPECT_NEAR(rb->velocity().x, 1, 1e-4f);
   // A body that stops being dynamic leaves the fluid.
   rb->SetBodyType(RigidbodyType2D::Static);
-  EXPECT_EQ(PhysicsWorld::Current().fluid().size(), 0u);
+  EXPECT_EQ(PhysicsWorld::Current().parts().fluid().size(), 0u);
 }
 
 // The level checks pin the world by its fingerprint, and the soak counts bodies alive: both must

@@ -4,6 +4,7 @@
 
 #include "platform/core/describe.h"
 #include "platform/core/game_object.h"
+#include "platform/physics/internal/world_parts.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody2d.h"
 
@@ -24,11 +25,11 @@ void HingeJoint2D::Describe(Describer<HingeJoint2D>& d) {
 
 void HingeJoint2D::OnEnable() {
   state_.world = &PhysicsWorld::Current();
-  if (!TryBuild()) state_.world->WaitForBodies(*this);
+  if (!TryBuild()) state_.world->parts().WaitForBodies(*this);
 }
 
 void HingeJoint2D::OnDisable() {
-  if (state_.world) state_.world->StopWaiting(*this);
+  if (state_.world) state_.world->parts().StopWaiting(*this);
   Drop();
 }
 
@@ -37,7 +38,7 @@ bool HingeJoint2D::TryBuild() {
   Rigidbody2D* own = gameObject().GetComponent<Rigidbody2D>();
   if (!own || !own->state_.body) return false;
   b2Body* b = own->state_.body;
-  b2Body* a = &state_.world->ground();
+  b2Body* a = &state_.world->parts().ground();
   if (connectedBody.handle().index != 0) {
     // Set in the scene: wait for that body, never fall back to the world.
     if (!connectedBody || !connectedBody->state_.body) return false;
@@ -75,7 +76,7 @@ void HingeJoint2D::Drop() {
 void HingeJoint2D::Lost() {
   state_.joint = nullptr;
   if (state_.world && enabled() && gameObject().activeInHierarchy())
-    state_.world->WaitForBodies(*this);
+    state_.world->parts().WaitForBodies(*this);
 }
 
 static b2RevoluteJoint* revolute(b2Joint* j) {
