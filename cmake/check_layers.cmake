@@ -2,6 +2,7 @@
 #   src/platform (the engine) includes no game folder, no app layer and no server;
 #   the game folders include no SDL, Box2D, curl or SQLite header, no app layer and no server,
 #   and each includes only the game folders below it (game_order);
+#   the engine's modules include only the modules below them (engine_order);
 #   server/ includes nothing of src/ but base/;
 #   nothing under src/ includes the test scene kit.
 # Run as `cmake -DSOURCE_DIR=<src> -P check_layers.cmake` on every build.
@@ -40,28 +41,31 @@ endforeach()
 set(game_order settings "backend services progress" ads leaderboard level menus)
 set(other_src_folders platform base app)
 
-function(check_game_order)
+# Holds the folders right under src/<under> (under: "" or "platform/") to `order`: a folder
+# includes only the folders of the rows before its own, and every folder there has a row or is
+# one of `others`; one that has not is named with `unplaced`.
+function(check_order under order others unplaced)
+  string(REPLACE " " ";" members "${order}")
   set(below "")
-  set(placed ${other_src_folders})
-  foreach(row ${game_order})
+  foreach(row ${order})
     string(REPLACE " " ";" row_folders "${row}")
     foreach(folder ${row_folders})
-      set(higher ${game_folders})
+      set(higher ${members})
       list(REMOVE_ITEM higher ${below} ${folder})
       if(higher)
         list(JOIN higher "|" higher_alternatives)
-        check_folder(${folder} "#include[ \t]*[\"<](${higher_alternatives})/")
+        check_folder(${under}${folder} "#include[ \t]*[\"<]${under}(${higher_alternatives})/")
       endif()
     endforeach()
     list(APPEND below ${row_folders})
-    list(APPEND placed ${row_folders})
   endforeach()
-  file(GLOB entries LIST_DIRECTORIES true "${SOURCE_DIR}/*")
+  file(GLOB entries LIST_DIRECTORIES true "${SOURCE_DIR}/${under}*")
   foreach(entry ${entries})
     get_filename_component(name "${entry}" NAME)
-    list(FIND placed "${name}" at)
-    if(IS_DIRECTORY "${entry}" AND at EQUAL -1)
-      list(APPEND violations "src/${name}: a folder in no layer (cmake/check_layers.cmake)")
+    list(FIND members "${name}" at)
+    list(FIND others "${name}" other)
+    if(IS_DIRECTORY "${entry}" AND at EQUAL -1 AND other EQUAL -1)
+      list(APPEND violations "src/${under}${name}: ${unplaced} (cmake/check_layers.cmake)")
     endif()
   endforeach()
   set(violations "${violations}" PARENT_SCOPE)
@@ -84,8 +88,15 @@ function(check_server)
   set(violations "${violations}" PARENT_SCOPE)
 endfunction()
 
-check_game_order()
+check_order("" "${game_order}" "${other_src_folders}" "a folder in no layer")
 check_server()
+
+# ---- the engine's modules in their order ----
+# As the game folders: each row includes only the modules of the rows before it, and the modules
+# of one row none of each other; every folder right under src/platform has its place.
+set(engine_order core "input store net sdk physics" audio device ui render host web)
+
+check_order(platform/ "${engine_order}" "" "a module in no row")
 
 # ---- engine: game-free and internal headers ----
 # The engine names nothing of this game. Besides the includes checked above, the word "pourly"

@@ -30,6 +30,13 @@ cases=(
   "the server reaching the game|server/games.h|#include \"backend/records.h\"|server/games.h: #include \"backend/records.h\""
   "a higher game folder reaching down|src/menus/pop_in.h|#include \"backend/records.h\"|pass"
   "the server on base|server/games.h|#include \"base/percent_decoding.h\"|pass"
+  "an engine module reaching up|src/platform/ui/text.h|#include \"platform/render/camera.h\"|src/platform/ui/text.h: #include \"platform/render/camera.h\""
+  "an engine module beside another|src/platform/input/input.h|#include \"platform/store/player_prefs.h\"|src/platform/input/input.h: #include \"platform/store/player_prefs.h\""
+  "the core reaching a module|src/platform/core/log.h|#include \"platform/input/input.h\"|src/platform/core/log.h: #include \"platform/input/input.h\""
+  "an engine module reaching down|src/platform/render/camera.h|#include \"platform/ui/text.h\"|pass"
+  "the game on an engine internal|src/level/rotate.h|#include \"platform/net/internal/http_pump.h\"|src/level/rotate.h: #include \"platform/net/internal/http_pump.h\""
+  "the app on an engine internal|src/app/game_hooks.h|#include \"platform/net/internal/http_pump.h\"|pass"
+  "the engine naming the game|src/platform/core/log.h|const char* kName = \"Pourly\";|src/platform/core/log.h: names the game"
 )
 for c in "${cases[@]}"; do
   IFS='|' read -r name file line want <<<"$c"
@@ -48,6 +55,13 @@ fresh
 mkdir "$dir/src/extra"
 if out=$(check) || [[ "$out" != *"src/extra: a folder in no layer"* ]]; then
   echo "FAIL: a folder in no layer passed: $out"
+  fails=$((fails + 1))
+fi
+
+fresh
+mkdir "$dir/src/platform/extra"
+if out=$(check) || [[ "$out" != *"src/platform/extra: a module in no row"* ]]; then
+  echo "FAIL: an engine module in no row passed: $out"
   fails=$((fails + 1))
 fi
 

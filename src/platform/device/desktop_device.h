@@ -31,7 +31,7 @@ class DesktopDevice : public Device {
 
   std::shared_ptr<const BuildVersionClass> OpenBuildVersion() override;
   // The media volume of the running engine: 16 levels (0 to 15), 10 until changed; see
-  // platform/audio/media_volume.h.
+  // platform/audio/internal/media_volume.h.
   std::shared_ptr<AudioService> OpenAudioService() override;
   std::string VersionName() override { return options_.versionName; }
   // Answers at once; the identifier is read or made on the first request.
