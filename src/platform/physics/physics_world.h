@@ -19,7 +19,7 @@ class PhysicsWorld : public Subsystem {
   PhysicsWorld();
   ~PhysicsWorld() override;
 
-  // The running engine's world, made on first use.
+  // The running engine's world (SetUpEngine adds it to every engine).
   static PhysicsWorld& Current();
 
   void FixedStep(double dt) override;

@@ -12,7 +12,7 @@
 // - the selected input field takes this frame's typed text, and Enter submits it, while it is
 //   shown and nothing is drawn over it (textField());
 // - after the frame, every active VerticalLayoutGroup places its children.
-// Made on first use by any UI component.
+// SetUpEngine adds it to every engine, as it adds every subsystem of the engine.
 #include <vector>
 
 #include "platform/core/engine.h"
