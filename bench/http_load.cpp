@@ -439,6 +439,7 @@ struct Flood {
 void RunFlood(const std::string& program, const std::string& db, bool sqliteFile,
               const Flood& flood) {
   Server server(program, {"--db", db, "--connections-per-address", "0"});
+  const long rssAtStart = server.RssKiB();
   std::atomic<int> saved{0};
   std::atomic<int> limited{0};
   std::atomic<int> other{0};
@@ -465,6 +466,8 @@ void RunFlood(const std::string& program, const std::string& db, bool sqliteFile
   const double took = std::chrono::duration<double>(Clock::now() - start).count();
   std::printf("%s flood: %d from one address in %.1f s: %d taken, %d refused with 429, %d other\n",
               flood.what, kFloodUploads, took, saved.load(), limited.load(), other.load());
+  std::printf("  server RSS %ld KiB at start, %ld KiB after the flood\n", rssAtStart,
+              server.RssKiB());
   if (sqliteFile) {
     std::printf(
         "  rows stored by the flood: %ld (the default limits allow a burst of 6 and 6 a"
