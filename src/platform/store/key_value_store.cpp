@@ -23,7 +23,8 @@ struct KeyValueStore::Unwritten {
 struct KeyValueStore::Opened {
   std::unique_ptr<Database> db;
   bool waiting = false;
-  bool told = false;  // the one error line already said that changes are kept in memory
+  bool told = false;   // the one error line already said that changes are kept in memory
+  bool blind = false;  // the file may hold values this run could not read
 };
 
 namespace {
@@ -54,7 +55,7 @@ Opened ReadWhatItHas(const fs::path& file, const std::string& why) {
     }
   }
   Log::Error("store: cannot open " + Quoted(file) + " (" + why + "); " + kKept);
-  return {OpenMemory(), true, true};
+  return {OpenMemory(), true, true, true};
 }
 
 Opened SetAsideAndStartEmpty(const fs::path& file, const StoreFailure& failure) {
@@ -102,7 +103,8 @@ KeyValueStore::KeyValueStore(fs::path path, Opened opened)
       db_(std::move(opened.db)),
       unwritten_(std::make_unique<Unwritten>()),
       waiting_(opened.waiting),
-      toldKept_(opened.told) {}
+      toldKept_(opened.told),
+      blind_(opened.blind) {}
 
 KeyValueStore::~KeyValueStore() {
   Flush("the changes kept in memory");
@@ -236,7 +238,28 @@ bool KeyValueStore::Reopen(std::string& why) {
   }
   db_ = std::move(db);
   waiting_ = false;
+  if (blind_) KeepWhatTheFileHeld();
   return true;
+}
+
+// The run began on defaults, so what it changed was not weighed against the file: progress made
+// again from the start must not overwrite the further progress the file holds. The file's value
+// stands for every key it has; the run's values go only where the file has none.
+void KeyValueStore::KeepWhatTheFileHeld() {
+  blind_ = false;
+  size_t kept = unwritten_->deleteAll ? 1 : 0;
+  unwritten_->deleteAll = false;
+  for (auto it = unwritten_->changes.begin(); it != unwritten_->changes.end();) {
+    if (db_->Has(it->first)) {
+      it = unwritten_->changes.erase(it);
+      ++kept;
+    } else {
+      ++it;
+    }
+  }
+  if (kept > 0)
+    Log::Info("store: " + Quoted(path_) +
+              " can be read again; its values stand over the changes made without it");
 }
 
 void KeyValueStore::Kept(std::string_view what, const std::string& why) {

@@ -17,7 +17,9 @@ class KeyValueStore {
   // Opens (creating) the file and its parent directories. A file SQLite calls damaged or not a
   // database logs one error line naming it and where it went (SetAside, damaged_file.h), and
   // the store starts empty. A file that cannot be opened for writing is read as it is, with one
-  // error line; its changes are kept in memory and written at the next write that can be.
+  // error line; its changes are kept in memory and written at the next write that can be. A
+  // file that cannot even be read leaves the store on defaults; once it opens, the values it
+  // holds stand over the run's changes to them, and the run's other changes are written.
   static std::unique_ptr<KeyValueStore> Open(const std::filesystem::path& file);
   static std::unique_ptr<KeyValueStore> OpenInMemory();
 
@@ -52,6 +54,7 @@ class KeyValueStore {
   // `what` names the change in the log line, should it fail.
   void Flush(std::string_view what);
   bool Reopen(std::string& why);
+  void KeepWhatTheFileHeld();
   void Kept(std::string_view what, const std::string& why);
   void WriteAgainIfMoved();
 
@@ -61,6 +64,7 @@ class KeyValueStore {
   bool waiting_ = false;   // db_ cannot be written: open the file again before writing
   bool toldKept_ = false;  // the log said changes are kept in memory
   bool detached_ = false;  // the file went away and could not be written again
+  bool blind_ = false;     // the file could not be read: the run's changes began on defaults
 };
 
 // The data folder of the program `name`: $XDG_DATA_HOME/name if XDG_DATA_HOME is set and

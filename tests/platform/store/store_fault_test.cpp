@@ -1,6 +1,7 @@
 // The store on a disk that fails: full, failing to read or write, closed to writing, or
 // refusing to open a file. Whatever fails, and wherever, no value the game stored is lost: the
-// run reads every one of them, and once the disk takes writes again the file holds them all.
+// run reads every one of them, and once the disk takes writes again the file holds them all;
+// a run that could not read the file at all overwrites none of its values.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -36,6 +37,12 @@ void PlayOn(KeyValueStore& store, Values& model) {
   Write(store, model, "Star4", "2");
   store.DeleteKey("Star1");
   model.erase("Star1");
+}
+
+// A run that could not read the file changed keys without seeing them: once the file opens,
+// its values stand for those keys, deleted ones too.
+void FileValuesStand(Values& model) {
+  for (const auto& [key, value] : kBefore) model[key] = value;
 }
 
 Values Read(const KeyValueStore& store) {
@@ -113,6 +120,7 @@ TEST(StoreFaultTest, NoStoredValueIsLost) {
 
       EXPECT_GT(vfs.failed(), 0) << "the fault was met";
       vfs.Clear();
+      if (!c.readable) FileValuesStand(model);
       Write(*store, model, "after", "1");
       EXPECT_FALSE(store->unwritten()) << "kept changes go out with the next write";
       EXPECT_EQ(Read(*store), model);
