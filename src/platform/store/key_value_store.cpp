@@ -43,6 +43,14 @@ std::string Quoted(const fs::path& file) {
   return "\"" + file.string() + "\"";
 }
 
+// Read as a file nothing else may change, the store does not see its write-ahead log: what a
+// run killed before closing the store left there is read only once the file can be written.
+bool HasLog(const fs::path& file) {
+  std::error_code ec;
+  const auto size = fs::file_size(file.string() + "-wal", ec);
+  return !ec && size > 0;
+}
+
 // A file that cannot be written now is still read, read-only, or failing that as a file
 // nothing else may change (which needs no lock files in its folder).
 Opened ReadWhatItHas(const fs::path& file, const std::string& why) {
@@ -51,7 +59,7 @@ Opened ReadWhatItHas(const fs::path& file, const std::string& why) {
     if (auto db = Database::Open(file.string(), ignored, access)) {
       Log::Error("store: cannot write " + Quoted(file) + " (" + why + "); reading what it holds; " +
                  kKept);
-      return {std::move(db), true, true};
+      return {std::move(db), true, true, access == StoreAccess::Immutable && HasLog(file)};
     }
   }
   Log::Error("store: cannot open " + Quoted(file) + " (" + why + "); " + kKept);

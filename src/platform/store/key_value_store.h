@@ -18,7 +18,8 @@ class KeyValueStore {
   // database logs one error line naming it and where it went (SetAside, damaged_file.h), and
   // the store starts empty. A file that cannot be opened for writing is read as it is, with one
   // error line; its changes are kept in memory and written at the next write that can be. A
-  // file that cannot even be read leaves the store on defaults; once it opens, the values it
+  // file that cannot even be read leaves the store on defaults, and one read without the
+  // write-ahead log a killed run left shows older values; once such a file opens, the values it
   // holds stand over the run's changes to them, and the run's other changes are written.
   static std::unique_ptr<KeyValueStore> Open(const std::filesystem::path& file);
   static std::unique_ptr<KeyValueStore> OpenInMemory();

@@ -71,8 +71,11 @@ struct Case {
   When when;
   std::optional<VfsFault> fault;
   bool readOnlyFolder = false;
-  // The file can still be read while the fault lasts (a file that never opens cannot).
+  // What the file holds can be read while the fault lasts (a file that never opens cannot, and
+  // one read without its write-ahead log is read as it was before the log).
   bool readable = true;
+  // The last run ended without closing the store, its last change still in the write-ahead log.
+  bool crashed = false;
 };
 
 const Case kCases[] = {
@@ -89,7 +92,25 @@ const Case kCases[] = {
      VfsFault{VfsCall::Open, SQLITE_CANTOPEN, 0, 1}},
     {"file never opens", When::AtOpen, VfsFault{VfsCall::Open, SQLITE_CANTOPEN}, false, false},
     {"read-only folder at start", When::AtOpen, std::nullopt, true},
+    // The folder takes no shared-memory index either (SQLite makes that file on its own, past
+    // the VFS's open), so the log is not read until the file can be written.
+    {"read-only folder after a run that was killed", When::AtOpen,
+     VfsFault{VfsCall::ShmMap, SQLITE_CANTOPEN}, true, false, true},
 };
+
+// The files a run killed after its last change leaves: the change is only in the log, which
+// the next opening for writing takes in.
+void KillAfterTheLastChange(const fs::path& file, const fs::path& image) {
+  auto store = KeyValueStore::Open(file);
+  store->SetString("mu", kBefore.at("mu"));
+  fs::create_directories(image);
+  for (const char* part : {"", "-wal"})
+    fs::copy_file(file.string() + part, (image / file.filename()).string() + part);
+  store.reset();
+  for (const char* part : {"", "-wal"})
+    fs::copy_file((image / file.filename()).string() + part, file.string() + part,
+                  fs::copy_options::overwrite_existing);
+}
 
 TEST(StoreFaultTest, NoStoredValueIsLost) {
   for (const Case& c : kCases) {
@@ -100,7 +121,9 @@ TEST(StoreFaultTest, NoStoredValueIsLost) {
     {
       auto store = KeyValueStore::Open(file);
       for (const auto& [key, value] : kBefore) store->SetString(key, value);
+      if (c.crashed) store->SetString("mu", "3");
     }
+    if (c.crashed) KillAfterTheLastChange(file, dir.path() / "image");
     Log::SetEcho(false);
     LogCapture capture;
     {
