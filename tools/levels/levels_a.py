@@ -157,11 +157,15 @@ def two_taps():
 @level(27)
 def over_the_lava():
     L = lk.Level("Lava: a lava tap pours between the water and the glass, and water that meets "
-                 "lava turns to gas; the ramp has to carry the water over the lava tap.")
+                 "lava turns to gas; the ramp has to carry the water over the lava tap. Lava "
+                 "only falls, so a wall from the floor to just over the lava tap keeps it from "
+                 "the glass.")
     ramp = [(-3.55, 3.4), (1.7, 2.05)]
+    wall_top = 1.45
     L.add(lk.glass(3.68),
           lk.tap(-3.3, 4.4),
           lk.lava_tap(0.0, 0.9),
+          lk.post("Lava Wall", 1.3, (wall_top + lk.GROUND_TOP) / 2, wall_top - lk.GROUND_TOP),
           post_behind("Post", ramp[0], 1.4, -1),
           lk.peg("Peg Left", *lk.under(*ramp, -2.6, gap=PEG_GAP)),
           lk.peg("Peg Right", *lk.under(*ramp, 1.0, gap=PEG_GAP)))

@@ -341,14 +341,20 @@ def level28():
     return lv, Solution([[(2.6, 2.2), (-2.5, 1.35)]])
 
 
+LAVA_WALL_TOP = 4.9  # above the taps' mouths, below the level UI
+PLATE_TOP = -6.7  # the top of a hot plate on the floor (y = -6.85)
+
+
 def level29():
-    lv = k.Level("Three taps over a floor of flames, the middle one pouring lava. One long line "
-                 "over all the pegs catches everything but costs a star; a short line under the "
-                 "right tap alone fills the glass.")
-    lv.add(k.tap(-3.0, 3.8, name="Tap Left"), k.lava_tap(-0.7, 3.8),
+    lv = k.Level("Three taps over a floor of flames, the left one pouring lava behind a wall. "
+                 "One long line over all the pegs catches both streams of water but costs a "
+                 "star; a short line under the right tap alone fills the glass.")
+    lv.add(k.lava_tap(-3.0, 3.8), k.tap(-0.7, 3.8, name="Tap Left"),
            k.tap(1.5, 3.8, name="Tap Right"))
-    lv.add(k.peg("Peg 1", -3.5, 1.1), k.peg("Peg 2", -1.2, 0.75), k.peg("Peg 3", 1.1, 0.4),
-           k.peg("Peg 4", 2.9, -0.1))
+    # lava only falls, so a wall from the flames up past the taps keeps it off every line that
+    # could lead it to the glass
+    lv.add(k.post("Lava Wall", -2.1, (LAVA_WALL_TOP + PLATE_TOP) / 2, LAVA_WALL_TOP - PLATE_TOP))
+    lv.add(k.peg("Peg 2", -1.2, 0.75), k.peg("Peg 3", 1.1, 0.4), k.peg("Peg 4", 2.9, -0.1))
     lv.add(k.hot_plate("Hot Plate", -1.0, -6.85, 7.0))
     lv.add(k.glass(3.68))
     return lv, Solution([[(0.75, 1.15), (3.2, 0.4)]])
