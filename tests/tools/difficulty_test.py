@@ -1,8 +1,10 @@
 """The difficulty tool's strokes (random and aimed), its pick of the simplest win and the curve it
 checks the levels against."""
 
+import json
 import os
 import sys
+import tempfile
 import types
 import unittest
 
@@ -141,6 +143,66 @@ class CurveTest(unittest.TestCase):
     def test_only_measured_levels_are_compared(self):
         self.assertEqual(difficulty.curve_faults({4: (50, 100), 9: (10, 100)}), [])
         self.assertEqual(len(difficulty.curve_faults({4: (10, 100), 9: (50, 100)})), 1)
+
+
+class LavaOnlyTest(unittest.TestCase):
+    def tap(self, state, x):
+        return {"name": state + " Tap", "tag": "Interactive", "position": [x, 3], "components": [
+            {"type": "ParticleGenerator", "particlesState": state}]}
+
+    def scene(self):
+        # a water tap and a lava tap at the top, and one of each inside a turned rig
+        return {"objects": [self.tap("WATER", -2), self.tap("LAVA", 0),
+                            {"name": "Rig", "position": [2, 0], "rotation": 90,
+                             "children": [self.tap("WATER", 1), self.tap("LAVA", -1)]}]}
+
+    def states(self, scene):
+        found = []
+
+        def visit(o):
+            found.extend(c["particlesState"] for c in o.get("components", []))
+            for child in o.get("children", []):
+                visit(child)
+        for o in scene["objects"]:
+            visit(o)
+        return found
+
+    def test_only_the_water_taps_are_turned_off_also_in_children(self):
+        self.assertEqual(self.states(difficulty.without_water(self.scene())),
+                         ["NONE", "LAVA", "NONE", "LAVA"])
+
+    def test_lava_taps_are_found_where_they_stand_and_strokes_start_under_them(self):
+        scene = self.scene()
+        taps = sorted((round(x, 2), round(y, 2)) for x, y in difficulty.lava_taps(scene))
+        self.assertEqual(taps, [(-1.0, -1.0), (0.0, 3.0)])  # (-1, 3) turned 90 degrees
+        self.assertEqual(difficulty.lava_taps({"objects": [self.tap("WATER", 0)]}), [])
+        starts = difficulty.lava_mouths(scene)
+        points = starts + [(3.0, -4.0), (-3.0, -2.0), (1.0, -5.0)]
+        for i in range(50):
+            for plan in (difficulty.tries("aimed", points, 13, i, starts),
+                         difficulty.tries("two", points, 13, i, starts)):
+                (x, y), _ = plan[0]
+                self.assertTrue(any(abs(x - a) <= difficulty.SLIP + 1e-9 and
+                                    abs(y - b) <= difficulty.SLIP + 1e-9 for a, b in starts),
+                                (i, plan))
+        self.assertIsNone(difficulty.aimed_stroke(points, 13, 0, starts=[]))
+
+    def test_the_copy_rewrites_the_levels_and_links_the_rest(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            src = os.path.join(tmp, "src")
+            os.makedirs(os.path.join(src, "scenes"))
+            with open(os.path.join(src, "build.json"), "w") as f:
+                f.write("{}")
+            for name in ("3.json", "MainMenu.json"):
+                with open(os.path.join(src, "scenes", name), "w") as f:
+                    json.dump(self.scene(), f)
+            out = difficulty.lava_only_assets(src, os.path.join(tmp, "work"))
+            self.assertTrue(os.path.islink(os.path.join(out, "build.json")))
+            self.assertTrue(os.path.islink(os.path.join(out, "scenes", "MainMenu.json")))
+            with open(os.path.join(out, "scenes", "3.json")) as f:
+                self.assertEqual(self.states(json.load(f)), ["NONE", "LAVA", "NONE", "LAVA"])
+            with open(os.path.join(src, "scenes", "3.json")) as f:
+                self.assertEqual(self.states(json.load(f)), ["WATER", "LAVA", "WATER", "LAVA"])
 
 
 if __name__ == "__main__":
