@@ -613,8 +613,8 @@ LESSON_NOTES = {
                        "Flames burn the water away."], 0, 420, 700)],
     2: [("LossNote", ["Lost when no new drop reaches the glass for 5 s,",
                       "or when the glass is not full 10 s after the start."], 0, 290, 860)],
-    3: [("LavaNote", ["Lava is heavy: it holds", "the seesaw down. Hot", "things burn water."],
-         -290, -400, 400)],
+    3: [("LavaNote", ["Lava is heavy: it holds", "the seesaw down.",
+                      "Water that meets lava", "turns to gas."], -290, -400, 400)],
     4: [("TapsNote", ["Both taps pour", "at once; the flame",
                       "grows and shrinks."], 330, 360, 360)],
 }
