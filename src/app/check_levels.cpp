@@ -1,5 +1,6 @@
 #include "app/check_levels.h"
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -177,6 +178,12 @@ int CheckLevels(const HostOptions& options, const GameHooks& hooks, std::ostream
   try {
     for (const std::string& scene : BuildConfig::Load(options.assets / "build.json").scenes)
       if (IsLevelName(scene)) levels.push_back(scene);
+    // A designer who changed one level pins that one without running them all.
+    if (!options.scene.empty()) {
+      if (std::find(levels.begin(), levels.end(), options.scene) == levels.end())
+        throw std::runtime_error("--scene " + options.scene + ": not a level of the build");
+      levels = {options.scene};
+    }
     for (const std::string& level : levels) {
       promised[level] = ReadPromisedStars(SolutionOf(options, level));
       pinned[level] = ReadPinnedState(SolutionOf(options, level));

@@ -4,7 +4,8 @@
 // that replay promises in its member "expect": {"stars": N}, and end in exactly the physics
 // state pinned beside them ("expect": {"state": "<16 hex digits>"}). The state after every
 // frame is kept in assets/solutions/traces/N.txt, so a change is traced to its first frame.
-// pourly --pin-levels runs the same and pins what each winning level reaches.
+// pourly --pin-levels runs the same and pins what each winning level reaches. With --scene N
+// either runs level N alone.
 #include <cstdint>
 #include <filesystem>
 #include <optional>

@@ -538,7 +538,7 @@ void LevelEditor::RecordWin(int stars) {
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
   out << text.str();
   message_ = out ? "won with " + std::to_string(stars) + " stars: recorded " + file.string() +
-                       "; to pin it, run pourly --pin-levels (then --check-levels)"
+                       "; to pin it, run pourly --pin-levels --scene " + level_
                  : file.string() + ": cannot write the replay";
   ShowStatus();
 }

@@ -194,5 +194,25 @@ TEST(CheckLevelsTest, ALevelWithoutAPinnedStateFails) {
       << out.str();
 }
 
+TEST(CheckLevelsTest, ASceneNamedRunsThatLevelAlone) {
+  LevelsCopy copy;
+  AddFallingBox(copy.dir(), 5);
+  HostOptions o;
+  o.assets = copy.dir();
+  o.scene = "2";
+  std::ostringstream out, err;
+  ASSERT_EQ(CheckLevels(o, FakeGame(2), out, err, LevelCheck::kPin), 0) << out.str() << err.str();
+  EXPECT_EQ(out.str().find("level 1:"), std::string::npos) << out.str();
+  EXPECT_NE(out.str().find("all 1 levels pinned"), std::string::npos) << out.str();
+  EXPECT_TRUE(ReadPinnedState(copy.dir() / "solutions" / "2.json"));
+  EXPECT_EQ(ReadPinnedState(copy.dir() / "solutions" / "1.json"), "0000000000000000");
+
+  o.scene = "Menu";
+  std::ostringstream bad, badErr;
+  EXPECT_EQ(CheckLevels(o, FakeGame(2), bad, badErr), 2);
+  EXPECT_NE(badErr.str().find("--scene Menu: not a level of the build"), std::string::npos)
+      << badErr.str();
+}
+
 }  // namespace
 }  // namespace pourly
