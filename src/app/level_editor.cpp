@@ -66,6 +66,14 @@ ojson R3(double v) {
   return r;
 }
 
+// A mover's per-axis field as three numbers (x, y, z), missing ones 0; a mover without the
+// field at all runs along x.
+ojson Axes(const ojson& mover, const char* field) {
+  ojson v = mover.value(field, ojson::array({1, 0, 0}));
+  while (v.size() < 3) v.push_back(0);
+  return v;
+}
+
 ojson* ComponentOf(ojson& o, std::initializer_list<const char*> types) {
   if (!o.contains("components")) return nullptr;
   for (auto& c : o["components"])
@@ -176,7 +184,8 @@ void LevelEditor::ShowStatus() {
   std::ostringstream s;
   s << "Level " << level_
     << "   t l p b w h m place   g glass   q e turn   [ ] scale   , . length\n"
-    << "x remove   f v force   s water/lava   a z reach   k j speed   u undo   o save   r play\n";
+    << "x remove   f v force   s water/lava   a z reach   k j speed   y path   u undo   o save   r "
+       "play\n";
   if (const ojson* o = Selected()) {
     const Vec2 p = PositionOf(*o);
     s << o->value("name", "?") << " at " << R3(p.x).dump() << ", " << R3(p.y).dump();
@@ -285,7 +294,8 @@ void LevelEditor::Command(char key, Vec2 at) {
                                     {'a', &LevelEditor::Wider, "reach up"},
                                     {'z', &LevelEditor::Narrower, "reach down"},
                                     {'k', &LevelEditor::Faster, "speed up"},
-                                    {'j', &LevelEditor::Slower, "speed down"}};
+                                    {'j', &LevelEditor::Slower, "speed down"},
+                                    {'y', &LevelEditor::TurnPath, "path turned"}};
   for (const Piece& p : kPieces)
     if (p.key == key) return Place(p.name, at);
   for (const Action& a : kActions)
@@ -448,10 +458,12 @@ bool LevelEditor::Mover(ojson& o, float reach, float speed) {
     message_ = "only a mover has a reach and a speed";
     return false;
   }
-  ojson d = m->value("Distance", ojson::array({1, 0, 0}));
-  ojson f = m->value("MovementFrequency", ojson::array({1, 0, 0}));
-  const double nextReach = std::fabs(d[0].get<double>()) + reach;
-  const double nextSpeed = f[0].get<double>() + speed;
+  ojson d = Axes(*m, "Distance");
+  ojson f = Axes(*m, "MovementFrequency");
+  // The reach and speed of the axis the mover runs along.
+  const size_t axis = std::fabs(d[1].get<double>()) > std::fabs(d[0].get<double>()) ? 1 : 0;
+  const double nextReach = std::fabs(d[axis].get<double>()) + reach;
+  const double nextSpeed = f[axis].get<double>() + speed;
   if (nextReach < kMinReach || nextReach > kMaxReach) {
     message_ = "a mover's reach stays between 0.1 and 4";
     return false;
@@ -460,10 +472,24 @@ bool LevelEditor::Mover(ojson& o, float reach, float speed) {
     message_ = "a mover's speed stays between 0.2 and 5";
     return false;
   }
-  d[0] = R3(d[0].get<double>() < 0 ? -nextReach : nextReach);
-  f[0] = R3(nextSpeed);
+  d[axis] = R3(d[axis].get<double>() < 0 ? -nextReach : nextReach);
+  f[axis] = R3(nextSpeed);
   (*m)["Distance"] = d;
   (*m)["MovementFrequency"] = f;
+  return true;
+}
+
+bool LevelEditor::TurnPath(ojson& o) {
+  ojson* m = ComponentOf(o, {"TrignometricMovement", "TrignometricTanMovement"});
+  if (!m) {
+    message_ = "only a mover has a path to turn";
+    return false;
+  }
+  for (const char* field : {"Distance", "MovementFrequency"}) {
+    ojson v = Axes(*m, field);
+    v[0].swap(v[1]);
+    (*m)[field] = v;
+  }
   return true;
 }
 

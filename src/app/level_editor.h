@@ -6,7 +6,7 @@
 //   t water tap, l lava tap, p peg, b plank, w wall, h hot plate, m mover   place one
 //   g   put the glass here        q / e   turn by 15 degrees        [ / ]   scale
 //   x or Delete   remove          f / v   tap force up / down       s   water / lava
-//   a / z   mover reach up / down     k / j   mover speed up / down
+//   a / z   mover reach up / down     k / j   mover speed up / down     y   mover runs across / up
 //   u   undo     o   save     r   save and play; a win records the strokes as the level's
 //   replay with the stars it earned (assets/solutions/N.json); Escape goes back to editing.
 // New pieces are copies of assets/resources/EditorPalette.json, which the level generator
@@ -79,6 +79,8 @@ class LevelEditor : public Subsystem {
   bool Narrower(nlohmann::ordered_json& o) { return Mover(o, -0.25f, 0); }
   bool Faster(nlohmann::ordered_json& o) { return Mover(o, 0, 0.2f); }
   bool Slower(nlohmann::ordered_json& o) { return Mover(o, 0, -0.2f); }
+  // A mover runs across or up: its reach and speed move to the other axis.
+  bool TurnPath(nlohmann::ordered_json& o);
 
   Mode mode_ = Mode::kClosed;
   std::string level_;

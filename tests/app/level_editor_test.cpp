@@ -6,6 +6,7 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <tuple>
 
 #include "app/scene_writer.h"
 #include "platform/core/build_config.h"
@@ -129,13 +130,17 @@ TEST(LevelEditorTest, EditScriptsChangeTheSavedLevel) {
          ASSERT_TRUE(tap);
          EXPECT_EQ((*tap)["components"][0]["particlesState"], "LAVA");
        }},
-      {"a mover reaches further and runs faster",
-       {{0, 1, "m"}, {0, 0, "ak"}, {0, 0, "o"}},
+      {"movers reach further and run faster or slower, across or turned to run up",
+       {{0, 1, "m"}, {0, 0, "ak"}, {2, -2, "m"}, {0, 0, "yaj"}, {0, 0, "o"}},
        [](const ojson& doc) {
-         const ojson* m = Named(doc, "Mover");
-         ASSERT_TRUE(m);
-         EXPECT_EQ((*m)["components"].back()["Distance"], ojson::parse("[1.25, 0, 0]"));
-         EXPECT_EQ((*m)["components"].back()["MovementFrequency"], ojson::parse("[1.2, 0, 0]"));
+         for (const auto& [name, reach, speed] :
+              {std::tuple{"Mover", "[1.25, 0, 0]", "[1.2, 0, 0]"},
+               std::tuple{"Mover 2", "[0, 1.25, 0]", "[0, 0.8, 0]"}}) {
+           const ojson* m = Named(doc, name);
+           ASSERT_TRUE(m) << name;
+           EXPECT_EQ((*m)["components"].back()["Distance"], ojson::parse(reach)) << name;
+           EXPECT_EQ((*m)["components"].back()["MovementFrequency"], ojson::parse(speed)) << name;
+         }
        }},
       {"a plank dragged, scaled and removed with a second one kept",
        {{0, 1, "b"},
