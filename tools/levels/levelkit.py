@@ -617,13 +617,17 @@ LESSON_NOTES = {
                       "Water that meets lava", "turns to gas."], -290, -400, 400)],
     4: [("TapsNote", ["Both taps pour", "at once; the flame",
                       "grows and shrinks."], 330, 360, 360)],
+    # the first thing that moves from its place stands still until the level moves
+    10: [("MoverNote", ["This bar stands still", "until the level starts,", "then it swings."],
+          -40, -190, 400)],
 }
 
 
 def add_lessons(n, data):
     """The first level's hand traces its hint line until the first press; the second level
     points at the ink bar; the first levels with heat and heavy lines, the loss rules, lava,
-    two taps and a moving thing each carry a note on it (LESSON_NOTES)."""
+    two taps and a moving thing, and the first thing that swings, each carry a note on it
+    (LESSON_NOTES)."""
     names = [o["name"] for o in data["objects"]]
     if n == 1 and "Lesson" not in names:
         hint_object = next(o for o in data["objects"] if o["name"] == "Hint")
