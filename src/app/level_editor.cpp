@@ -25,8 +25,24 @@ using ojson = nlohmann::ordered_json;
 constexpr float kPickReach = 1.2f;  // world units from an object's origin
 constexpr float kMinScale = 0.25f, kMaxScale = 4.0f;
 constexpr float kMinForce = 1.0f, kMaxForce = 2000.0f;
-constexpr float kMinReach = 0.1f, kMaxReach = 4.0f;
 constexpr float kMinSpeed = 0.2f, kMaxSpeed = 5.0f;
+
+// The behaviours that move a piece along a repeating path, with the fields of their reach
+// (units, degrees or scale) and speed, and the step and bounds of a reach key.
+struct Motion {
+  const char* type;
+  const char* kind;  // as the status line names it
+  const char* reach;
+  const char* speed;
+  float step, minReach, maxReach;
+  bool underOwnScale = false;  // a pulse as large as the piece's scale turns it inside out
+};
+constexpr Motion kMotions[] = {
+    {"TrignometricMovement", "mover", "Distance", "MovementFrequency", 0.25f, 0.1f, 4.0f},
+    {"TrignometricTanMovement", "mover", "Distance", "MovementFrequency", 0.25f, 0.1f, 4.0f},
+    {"TrignometricRotation", "swing", "AngleLimit", "RotationFrequency", 5.0f, 1.0f, 180.0f},
+    {"TrignometricScale", "pulse", "ScaleLimit", "ScaleFrequency", 0.1f, 0.05f, 2.0f, true},
+};
 
 // Pieces a key places, by the name of their pattern in the palette.
 struct Piece {
@@ -79,6 +95,16 @@ ojson* ComponentOf(ojson& o, std::initializer_list<const char*> types) {
   for (auto& c : o["components"])
     for (const char* t : types)
       if (c.value("type", "") == t) return &c;
+  return nullptr;
+}
+
+// The first behaviour of `o` that moves it along a path, and which one it is; null if none.
+ojson* MotionOf(ojson& o, const Motion** motion) {
+  for (const Motion& m : kMotions)
+    if (ojson* c = ComponentOf(o, {m.type})) {
+      *motion = &m;
+      return c;
+    }
   return nullptr;
 }
 
@@ -199,9 +225,10 @@ void LevelEditor::ShowStatus() {
     if (const ojson* g = ComponentOf(copy, {"ParticleGenerator"}))
       s << ", force " << g->value("particleForce", ojson::array()).dump() << ", "
         << g->value("particlesState", "WATER");
-    if (const ojson* m = ComponentOf(copy, {"TrignometricMovement", "TrignometricTanMovement"}))
-      s << ", reach " << m->value("Distance", ojson::array()).dump() << ", speed "
-        << m->value("MovementFrequency", ojson::array()).dump();
+    const Motion* motion = nullptr;
+    if (const ojson* m = MotionOf(copy, &motion))
+      s << ", " << motion->kind << " reach " << m->value(motion->reach, ojson::array()).dump()
+        << ", speed " << m->value(motion->speed, ojson::array()).dump();
     s << "\n";
   } else {
     s << "nothing selected\n";
@@ -452,30 +479,48 @@ bool LevelEditor::ToggleState(ojson& o) {
   return true;
 }
 
-bool LevelEditor::Mover(ojson& o, float reach, float speed) {
-  ojson* m = ComponentOf(o, {"TrignometricMovement", "TrignometricTanMovement"});
+bool LevelEditor::Mover(ojson& o, int reachSteps, float speed) {
+  const Motion* motion = nullptr;
+  ojson* m = MotionOf(o, &motion);
   if (!m) {
-    message_ = "only a mover has a reach and a speed";
+    message_ = "only a mover, a swing or a pulse has a reach and a speed";
     return false;
   }
-  ojson d = Axes(*m, "Distance");
-  ojson f = Axes(*m, "MovementFrequency");
-  // The reach and speed of the axis the mover runs along.
-  const size_t axis = std::fabs(d[1].get<double>()) > std::fabs(d[0].get<double>()) ? 1 : 0;
-  const double nextReach = std::fabs(d[axis].get<double>()) + reach;
-  const double nextSpeed = f[axis].get<double>() + speed;
-  if (nextReach < kMinReach || nextReach > kMaxReach) {
-    message_ = "a mover's reach stays between 0.1 and 4";
+  ojson d = Axes(*m, motion->reach);
+  ojson f = Axes(*m, motion->speed);
+  // The axes it moves along most: x of a mover across, x and y of a circle or a pulse, z of a
+  // swing in the plane; each keeps its sign, and equal reaches stay equal.
+  double most = 0;
+  for (size_t i = 0; i < 3; ++i) most = std::max(most, std::fabs(d[i].get<double>()));
+  const double nextReach = most + reachSteps * motion->step;
+  if (nextReach < motion->minReach - 1e-6 || nextReach > motion->maxReach + 1e-6) {
+    message_ = std::string("a ") + motion->kind + "'s reach stays between " +
+               R3(motion->minReach).dump() + " and " + R3(motion->maxReach).dump();
     return false;
   }
-  if (nextSpeed < kMinSpeed || nextSpeed > kMaxSpeed) {
-    message_ = "a mover's speed stays between 0.2 and 5";
-    return false;
+  if (motion->underOwnScale) {
+    double base = 1;
+    if (o.contains("scale"))
+      base =
+          std::min(std::fabs(o["scale"][0].get<double>()), std::fabs(o["scale"][1].get<double>()));
+    if (nextReach >= base - 1e-6) {
+      message_ = "a pulse's reach stays under the piece's own scale, " + R3(base).dump();
+      return false;
+    }
   }
-  d[axis] = R3(d[axis].get<double>() < 0 ? -nextReach : nextReach);
-  f[axis] = R3(nextSpeed);
-  (*m)["Distance"] = d;
-  (*m)["MovementFrequency"] = f;
+  for (size_t i = 0; i < 3; ++i) {
+    const double reach = std::fabs(d[i].get<double>());
+    if (most > 0 ? reach < most - 1e-9 : i > 0) continue;
+    const double nextSpeed = f[i].get<double>() + speed;
+    if (nextSpeed < kMinSpeed - 1e-6 || nextSpeed > kMaxSpeed + 1e-6) {
+      message_ = std::string("a ") + motion->kind + "'s speed stays between 0.2 and 5";
+      return false;
+    }
+    d[i] = R3(d[i].get<double>() < 0 ? -nextReach : nextReach);
+    f[i] = R3(nextSpeed);
+  }
+  (*m)[motion->reach] = d;
+  (*m)[motion->speed] = f;
   return true;
 }
 

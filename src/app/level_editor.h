@@ -6,7 +6,8 @@
 //   t water tap, l lava tap, p peg, b plank, w wall, h hot plate, m mover   place one
 //   g   put the glass here        q / e   turn by 15 degrees        [ / ]   scale
 //   x or Delete   remove          f / v   tap force up / down       s   water / lava
-//   a / z   mover reach up / down     k / j   mover speed up / down     y   mover runs across / up
+//   a / z   reach up / down     k / j   speed up / down (a mover, or a swinging or pulsing
+//   piece)    y   a mover runs across / up
 //   u   undo     o   save     r   save and play; a win records the strokes as the level's
 //   replay with the stars it earned (assets/solutions/N.json); Escape goes back to editing.
 // New pieces are copies of assets/resources/EditorPalette.json, which the level generator
@@ -74,9 +75,10 @@ class LevelEditor : public Subsystem {
   bool Stronger(nlohmann::ordered_json& o) { return Force(o, 1.25f); }
   bool Weaker(nlohmann::ordered_json& o) { return Force(o, 0.8f); }
   bool ToggleState(nlohmann::ordered_json& o);
-  bool Mover(nlohmann::ordered_json& o, float reach, float speed);
-  bool Wider(nlohmann::ordered_json& o) { return Mover(o, 0.25f, 0); }
-  bool Narrower(nlohmann::ordered_json& o) { return Mover(o, -0.25f, 0); }
+  // A mover's, swing's or pulse's reach by steps of its own unit, and its speed.
+  bool Mover(nlohmann::ordered_json& o, int reachSteps, float speed);
+  bool Wider(nlohmann::ordered_json& o) { return Mover(o, 1, 0); }
+  bool Narrower(nlohmann::ordered_json& o) { return Mover(o, -1, 0); }
   bool Faster(nlohmann::ordered_json& o) { return Mover(o, 0, 0.2f); }
   bool Slower(nlohmann::ordered_json& o) { return Mover(o, 0, -0.2f); }
   // A mover runs across or up: its reach and speed move to the other axis.

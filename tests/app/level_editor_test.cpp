@@ -76,10 +76,18 @@ nlohmann::json ScreenFrame(const Step& s) {
   return f;
 }
 
-// Runs `pourly --edit 15` on a copy of the assets with the script, and returns the saved scene.
-ojson EditLevelFifteen(const std::vector<Step>& steps, TempDir& dir) {
+// Runs `pourly --edit 15` on a copy of the assets, with `pieces` added to the level, with the
+// script, and returns the saved scene.
+ojson EditLevelFifteen(const std::vector<Step>& steps, TempDir& dir,
+                       const std::vector<ojson>& pieces = {}) {
   const auto assets = dir.path() / "assets";
   std::filesystem::copy(kAssets, assets, std::filesystem::copy_options::recursive);
+  if (!pieces.empty()) {
+    const auto level = assets / "scenes" / "15.json";
+    ojson doc = ReadSceneDocument(level);
+    for (const ojson& p : pieces) doc["objects"].push_back(p);
+    std::ofstream(level) << doc.dump(1);
+  }
   nlohmann::json frames = nlohmann::json::array({nlohmann::json::object()});
   for (const Step& s : steps) frames.push_back(ScreenFrame(s));
   const auto script = dir.path() / "edit.json";
@@ -182,6 +190,44 @@ TEST(LevelEditorTest, EditScriptsChangeTheSavedLevel) {
     TempDir dir;
     c.check(EditLevelFifteen(c.steps, dir));
   }
+}
+
+TEST(LevelEditorTest, SwingsAndPulsesReachFurtherAndRunFaster) {
+  auto piece = [](const char* name, float x, float y, ojson motion) {
+    ojson o = {{"name", name}, {"position", {x, y}}, {"components", ojson::array({motion})}};
+    if (std::string(name) == "Small") o["scale"] = {0.5, 0.5, 1};
+    return o;
+  };
+  const std::vector<ojson> pieces = {piece("Pulse", 0, 1.5f,
+                                           {{"type", "TrignometricScale"},
+                                            {"ScaleLimit", {0.5, 0.5, 0}},
+                                            {"ScaleFrequency", {2.4, 2.4, 0}}}),
+                                     piece("Swing", -1, -3.5f,
+                                           {{"type", "TrignometricRotation"},
+                                            {"AngleLimit", {0, 0, 30}},
+                                            {"RotationFrequency", {0, 0, 1}}}),
+                                     piece("Small", 1.5f, 3,
+                                           {{"type", "TrignometricScale"},
+                                            {"ScaleLimit", {0.4, 0.4, 0}},
+                                            {"ScaleFrequency", {2, 2, 0}}})};
+  auto pick = [](float x, float y, const char* keys) {
+    return std::vector<Step>{{x, y, "", true, true}, {x, y, "", false, false, true}, {x, y, keys}};
+  };
+  std::vector<Step> steps;
+  for (const auto& part : {pick(0, 1.5f, "aj"), pick(-1, -3.5f, "ak"), pick(1.5f, 3, "ja")})
+    steps.insert(steps.end(), part.begin(), part.end());
+  steps.push_back({0, 0, "o"});
+  TempDir dir;
+  const ojson doc = EditLevelFifteen(steps, dir, pieces);
+  auto motion = [&](const char* name) { return (*Named(doc, name))["components"][0]; };
+  // a pulse grows on both axes alike; a swing in the plane turns about z alone
+  EXPECT_EQ(motion("Pulse")["ScaleLimit"], ojson::parse("[0.6, 0.6, 0]"));
+  EXPECT_EQ(motion("Pulse")["ScaleFrequency"], ojson::parse("[2.2, 2.2, 0]"));
+  EXPECT_EQ(motion("Swing")["AngleLimit"], ojson::parse("[0, 0, 35]"));
+  EXPECT_EQ(motion("Swing")["RotationFrequency"], ojson::parse("[0, 0, 1.2]"));
+  // picked and slowed, but a pulse as large as the half-size piece would turn it inside out
+  EXPECT_EQ(motion("Small")["ScaleFrequency"], ojson::parse("[1.8, 1.8, 0]"));
+  EXPECT_EQ(motion("Small")["ScaleLimit"], ojson::parse("[0.4, 0.4, 0]"));
 }
 
 TEST(LevelEditorTest, PlayingTheLevelRecordsTheWinningStrokesWithTheirStars) {
