@@ -347,8 +347,8 @@ PLATE_TOP = -6.7  # the top of a hot plate on the floor (y = -6.85)
 
 def level29():
     lv = k.Level("Three taps over a floor of flames, the left one pouring lava behind a wall. "
-                 "One long line over all the pegs catches both streams of water but costs a "
-                 "star; a short line under the right tap alone fills the glass.")
+                 "You need not catch everything: a short line under the right tap alone fills "
+                 "the glass; a line over all the pegs catches both streams of water.")
     lv.add(k.lava_tap(-3.0, 3.8), k.tap(-0.7, 3.8, name="Tap Left"),
            k.tap(1.5, 3.8, name="Tap Right"))
     # lava only falls, so a wall from the flames up past the taps keeps it off every line that
