@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/pin_level.h"
 #include "app/scene_writer.h"
 #include "level/glass_fill.h"
 #include "platform/core/game_object.h"
@@ -608,9 +609,16 @@ void LevelEditor::RecordWin(int stars) {
   text << "]}\n";
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
   out << text.str();
-  message_ = out ? "won with " + std::to_string(stars) + " stars: recorded " + file.string() +
-                       "; to pin it, run pourly --pin-levels --scene " + level_
-                 : file.string() + ": cannot write the replay";
+  out.close();
+  if (!out) {
+    message_ = file.string() + ": cannot write the replay";
+    return ShowStatus();
+  }
+  message_ = "won with " + std::to_string(stars) + " stars: recorded " + file.string();
+  const int pinned = PinLevelApart(level_, assets_);
+  message_ += pinned == 0 ? " and pinned its end state"
+                          : "; not pinned (exit code " + std::to_string(pinned) +
+                                "): run pourly --pin-levels --scene " + level_;
   ShowStatus();
 }
 

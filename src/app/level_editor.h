@@ -9,7 +9,8 @@
 //   a / z   reach up / down     k / j   speed up / down (a mover, or a swinging or pulsing
 //   piece)    y   a mover runs across / up
 //   u   undo     o   save     r   save and play; a win records the strokes as the level's
-//   replay with the stars it earned (assets/solutions/N.json); Escape goes back to editing.
+//   replay with the stars it earned (assets/solutions/N.json) and pins it (app/pin_level.h);
+//   Escape goes back to editing.
 // New pieces are copies of assets/resources/EditorPalette.json, which the level generator
 // writes, and saving goes through the generator's own file format (app/scene_writer.h).
 #include <filesystem>

@@ -247,7 +247,10 @@ TEST(LevelEditorTest, PlayingTheLevelRecordsTheWinningStrokesWithTheirStars) {
             0);
   const auto recorded = assets / "solutions" / "15.json";
   const auto promise = nlohmann::json::parse(FileText(recorded));
-  EXPECT_EQ(promise["expect"], nlohmann::json::parse(R"({"stars": 3})"));
+  EXPECT_EQ(promise["expect"]["stars"], 3);
+  // and pinned, with its trace, as --check-levels wants it
+  EXPECT_EQ(promise["expect"]["state"].get<std::string>().size(), 16u) << promise["expect"];
+  EXPECT_EQ(testing::RunPourly("--check-levels --scene 15 --assets " + assets.string()).code, 0);
   // The recording is a replay of the level that wins it again.
   const auto run = testing::RunPourly("--headless --scene 15 --assets " + assets.string() +
                                       " --replay " + recorded.string() + data);
