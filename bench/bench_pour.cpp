@@ -142,6 +142,25 @@ size_t SeedsToRun() {
   return seeds;
 }
 
+// Each iteration pours every seed once: the pour the benchmark's first argument sizes, with that
+// seed, handed to `run`, which says whether it went well (having skipped the benchmark with its
+// error when not). The runs poured, or -1 after one that failed.
+template <class Run>
+int ForEachPour(benchmark::State& state, Run&& run) {
+  const int taps = static_cast<int>(state.range(0)) / kParticlesPerTapArg;
+  const size_t seeds = SeedsToRun();
+  int runs = 0;
+  for (auto _ : state) {
+    for (size_t s = 0; s < seeds; ++s) {
+      kit::PourWorld w(taps);
+      w.seed = kSeeds[s];
+      if (!run(w)) return -1;
+      ++runs;
+    }
+  }
+  return runs;
+}
+
 void RegisterOnce() {
   Log::SetEcho(false);
   static bool registered = [] {
@@ -215,6 +234,41 @@ void BM_Pour(benchmark::State& state) {
 BENCHMARK(BM_Pour)->Arg(540)->Arg(900)->Arg(1800)->Arg(3600)->Iterations(1)->Unit(
     benchmark::kMillisecond);
 
+// Bare Box2D at the game's units against the same pour built `scale` times larger in Box2D
+// (kit/bare_pour.h: lengths, velocities, forces and gravity times the scale, masses as they
+// are), a frame of each in turn: what the pour would gain from a length scale at the physics
+// boundary, which sets Box2D's fixed margins (0.1) and slops (0.005) against drops of radius
+// 0.08 times the scale. The arguments are the size of the pour and the scale. Counters:
+// bare_ms and scaled_ms a frame, scaled_to_bare, and both piles in the world's units.
+void BM_PourScaled(benchmark::State& state) {
+  const auto scale = static_cast<float>(state.range(1));
+  Side bare, scaled;
+  PileSum barePile, scaledPile;
+  const int runs = ForEachPour(state, [&](const kit::PourWorld& w) {
+    kit::BarePour plain(w);
+    kit::BarePour large(w, kit::LineSweep::AsTheEngine, scale);
+    Interleave({[&] { bare.Time([&] { BareFrame(plain); }); },
+                [&] { scaled.Time([&] { BareFrame(large); }); }});
+    barePile.Add(kit::CheckPile(kit::DropsOf(plain.world(), w), w));
+    scaledPile.Add(kit::CheckPile(kit::DropsOf(large.world(), w, scale), w));
+    return true;
+  });
+  if (runs < 0) return;
+  const int frames = kFrames * std::max(runs, 1);
+  bare.Report(state, "bare", frames);
+  scaled.Report(state, "scaled", frames);
+  state.counters["scaled_to_bare"] = scaled.seconds / bare.seconds;
+  barePile.Report(state, "bare");
+  scaledPile.Report(state, "scaled");
+}
+
+BENCHMARK(BM_PourScaled)
+    ->ArgsProduct({{540, 900, 1800, 3600}, {4}})
+    ->Args({1800, 2})
+    ->Args({1800, 8})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
 // The drops' places in the engine's particle fluid.
 std::vector<Vec2> FluidDrops(Engine& e) {
   std::vector<Vec2> at;
@@ -227,36 +281,30 @@ std::vector<Vec2> FluidDrops(Engine& e) {
 // are compared instead). Sizes up to 10,800 (60 taps).
 void BM_PourFluid(benchmark::State& state) {
   RegisterOnce();
-  const int taps = static_cast<int>(state.range(0)) / kParticlesPerTapArg;
   Side engine, bare, chipmunk;
   PileSum enginePile, barePile, chipmunkPile;
-  int runs = 0;
-  const size_t seeds = SeedsToRun();
-  for (auto _ : state) {
-    for (size_t s = 0; s < seeds; ++s) {
-      kit::PourWorld w(taps);
-      w.seed = kSeeds[s];
-      auto e = std::make_unique<EngineRun>(w);
-      Resources::Load("DynamicParticle")
-          ->GetComponent<Rigidbody2D>()
-          ->SetSolver(BodySolver::Particles);
-      kit::BarePour twin(w);
-      bench::ChipmunkPour peer(w);
-      Interleave({[&] { engine.Time([&] { EngineFrame(e->engine); }); },
-                  [&] { bare.Time([&] { BareFrame(twin); }); },
-                  [&] { chipmunk.Time([&] { ChipmunkFrame(peer); }); }});
-      const auto drops = FluidDrops(e->engine);
-      if (static_cast<int>(drops.size()) != w.particles() || twin.poured() != w.particles() ||
-          peer.poured() != w.particles()) {
-        state.SkipWithError("the taps poured too few");
-        return;
-      }
-      enginePile.Add(kit::CheckPile(drops, w));
-      barePile.Add(kit::CheckPile(kit::DropsOf(twin.world(), w), w));
-      chipmunkPile.Add(kit::CheckPile(peer.drops(), w));
-      ++runs;
+  const int runs = ForEachPour(state, [&](const kit::PourWorld& w) {
+    auto e = std::make_unique<EngineRun>(w);
+    Resources::Load("DynamicParticle")
+        ->GetComponent<Rigidbody2D>()
+        ->SetSolver(BodySolver::Particles);
+    kit::BarePour twin(w);
+    bench::ChipmunkPour peer(w);
+    Interleave({[&] { engine.Time([&] { EngineFrame(e->engine); }); },
+                [&] { bare.Time([&] { BareFrame(twin); }); },
+                [&] { chipmunk.Time([&] { ChipmunkFrame(peer); }); }});
+    const auto drops = FluidDrops(e->engine);
+    if (static_cast<int>(drops.size()) != w.particles() || twin.poured() != w.particles() ||
+        peer.poured() != w.particles()) {
+      state.SkipWithError("the taps poured too few");
+      return false;
     }
-  }
+    enginePile.Add(kit::CheckPile(drops, w));
+    barePile.Add(kit::CheckPile(kit::DropsOf(twin.world(), w), w));
+    chipmunkPile.Add(kit::CheckPile(peer.drops(), w));
+    return true;
+  });
+  if (runs < 0) return;
   const int frames = kFrames * std::max(runs, 1);
   engine.Report(state, "engine", frames);
   bare.Report(state, "bare", frames, &engine);

@@ -14,16 +14,16 @@ namespace {
 float TurnOf(float degrees) {
   return Quat::Euler({0, 0, degrees}).angleZ();
 }
-b2Vec2 OnBody(Vec2 body, Vec2 local) {
+b2Vec2 OnBody(Vec2 body, Vec2 local, float scale) {
   const Vec2 p = (body + local) - body;
-  return {p.x, p.y};
+  return {p.x * scale, p.y * scale};
 }
 
 // Box2D's defaults where the engine's differ: every body it makes turns with a little drag.
-b2Body* MakeBody(b2World& world, b2BodyType type, Vec2 at, float angle = 0) {
+b2Body* MakeBody(b2World& world, b2BodyType type, Vec2 at, float scale, float angle = 0) {
   b2BodyDef def;
   def.type = type;
-  def.position.Set(at.x, at.y);
+  def.position.Set(at.x * scale, at.y * scale);
   def.angle = angle;
   if (type != b2_staticBody) def.angularDamping = 0.05f;
   return world.CreateBody(&def);
@@ -38,15 +38,17 @@ void AddFixture(b2Body* body, const b2Shape& shape, float friction = 0.4f, bool 
   body->CreateFixture(&def);
 }
 
-void AddBox(b2Body* body, Vec2 size, b2Vec2 center = {0, 0}, float angle = 0, bool sensor = false) {
+void AddBox(b2Body* body, Vec2 size, float scale, b2Vec2 center = {0, 0}, float angle = 0,
+            bool sensor = false) {
   b2PolygonShape box;
-  box.SetAsBox(std::max(size.x * 0.5f, 0.0025f), std::max(size.y * 0.5f, 0.0025f), center, angle);
+  box.SetAsBox(std::max(size.x * 0.5f, 0.0025f) * scale, std::max(size.y * 0.5f, 0.0025f) * scale,
+               center, angle);
   AddFixture(body, box, 0.4f, sensor);
 }
 
-void AddCircle(b2Body* body, float radius, float friction = 0.4f) {
+void AddCircle(b2Body* body, float radius, float scale, float friction = 0.4f) {
   b2CircleShape circle;
-  circle.m_radius = std::max(radius, 0.0025f);
+  circle.m_radius = std::max(radius, 0.0025f) * scale;
   AddFixture(body, circle, friction);
 }
 
@@ -81,39 +83,42 @@ PoseSum PosesOf(const b2World& world) {
   return sum;
 }
 
-BarePour::BarePour(const PourWorld& w, LineSweep sweep)
+BarePour::BarePour(const PourWorld& w, LineSweep sweep, float lengthScale)
     : w_(w),
       sweep_(sweep),
-      world_({w.gravity.x, w.gravity.y}),
+      scale_(lengthScale),
+      world_({w.gravity.x * lengthScale, w.gravity.y * lengthScale}),
+      sweeper_(lengthScale),
       random_(w.seed),
       made_(w.taps.size(), 0) {
   Build();
 }
 
 void BarePour::Build() {
+  const float s = scale_;
   for (const BoxPiece& b : w_.statics)
-    AddBox(MakeBody(world_, b2_staticBody, b.pos, TurnOf(b.angleDeg)), b.size);
-  AddCircle(MakeBody(world_, b2_staticBody, w_.peg), w_.pegRadius);
+    AddBox(MakeBody(world_, b2_staticBody, b.pos, s, TurnOf(b.angleDeg)), b.size, s);
+  AddCircle(MakeBody(world_, b2_staticBody, w_.peg, s), w_.pegRadius, s);
 
-  b2Body* glass = MakeBody(world_, b2_dynamicBody, w_.glass);
+  b2Body* glass = MakeBody(world_, b2_dynamicBody, w_.glass, s);
   for (const BoxPiece& b : w_.glassParts)
-    AddBox(glass, b.size, OnBody(w_.glass, b.pos), TurnOf(b.angleDeg));
-  AddBox(glass, w_.glassTrigger.size, OnBody(w_.glass, w_.glassTrigger.pos), 0, true);
+    AddBox(glass, b.size, s, OnBody(w_.glass, b.pos, s), TurnOf(b.angleDeg));
+  AddBox(glass, w_.glassTrigger.size, s, OnBody(w_.glass, w_.glassTrigger.pos, s), 0, true);
   Weigh(glass, w_.glassMass);
 
-  b2Body* bumper = MakeBody(world_, b2_dynamicBody, w_.bumper);
+  b2Body* bumper = MakeBody(world_, b2_dynamicBody, w_.bumper, s);
   bumper->SetGravityScale(0);
   bumper->SetLinearDamping(w_.bumperDrag);
-  AddCircle(bumper, w_.bumperRadius);
+  AddCircle(bumper, w_.bumperRadius, s);
   Weigh(bumper, w_.bumperMass);
 
   for (const LinePiece& l : w_.lines) {
-    b2Body* line = MakeBody(world_, b2_dynamicBody, {0, 0});
+    b2Body* line = MakeBody(world_, b2_dynamicBody, {0, 0}, s);
     line->SetBullet(true);
     const float angle = TurnOf(LineAngle(l) * kRad2Deg);
     for (int i = 0; i < l.segments; ++i)
-      AddBox(line, {SegmentLength(l), PourWorld::kLineThickness}, OnBody({0, 0}, SegmentMid(l, i)),
-             angle);
+      AddBox(line, {SegmentLength(l), PourWorld::kLineThickness}, s,
+             OnBody({0, 0}, SegmentMid(l, i), s), angle);
     Weigh(line, LineMass(l));
   }
 }
@@ -139,13 +144,13 @@ void BarePour::Pour() {
   for (size_t t = 0; t < w_.taps.size(); ++t) {
     if (made_[t] >= PourWorld::kPerTap) continue;
     const TapPiece& tap = w_.taps[t];
-    b2Body* p = MakeBody(world_, b2_dynamicBody, w_.particleOrigin);
-    AddCircle(p, w_.radius, w_.friction);
+    b2Body* p = MakeBody(world_, b2_dynamicBody, w_.particleOrigin, scale_);
+    AddCircle(p, w_.radius, scale_, w_.friction);
     Weigh(p, w_.mass);
-    p->ApplyForceToCenter({tap.force.x, tap.force.y}, true);
+    p->ApplyForceToCenter({tap.force.x * scale_, tap.force.y * scale_}, true);
     const float x = DrawInRange(random_, tap.mouth.x - 0.001f, tap.mouth.x + 0.001f);
     const float y = DrawInRange(random_, tap.mouth.y - 0.001f, tap.mouth.y + 0.001f);
-    moves_.push_back({p, {x, y}});
+    moves_.push_back({p, {x * scale_, y * scale_}});
     ++made_[t];
     ++poured_;
   }

@@ -30,7 +30,11 @@ PoseSum PosesOf(const b2World& world);
 
 class BarePour {
  public:
-  explicit BarePour(const PourWorld& w, LineSweep sweep = LineSweep::AsTheEngine);
+  // `lengthScale` is Box2D's lengths per unit of the world's: every position, size, velocity,
+  // force and the gravity go to Box2D times it, masses as they are, so Box2D's fixed margins and
+  // slops meet drops that many times larger. At 1 it is the engine's simulation, bit for bit.
+  explicit BarePour(const PourWorld& w, LineSweep sweep = LineSweep::AsTheEngine,
+                    float lengthScale = 1);
   BarePour(const BarePour&) = delete;
   BarePour& operator=(const BarePour&) = delete;
 
@@ -39,6 +43,7 @@ class BarePour {
   void Frame();
 
   b2World& world() { return world_; }
+  float lengthScale() const { return scale_; }
   int poured() const { return poured_; }
 
  private:
@@ -47,6 +52,7 @@ class BarePour {
 
   PourWorld w_;
   LineSweep sweep_;
+  float scale_;
   b2World world_;
   ContinuousSweep sweeper_;
   std::mt19937 random_;

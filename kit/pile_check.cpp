@@ -36,14 +36,14 @@ PileCheck CheckPile(const std::vector<Vec2>& drops, const PourWorld& w) {
   return c;
 }
 
-std::vector<Vec2> DropsOf(const b2World& world, const PourWorld& w) {
+std::vector<Vec2> DropsOf(const b2World& world, const PourWorld& w, float lengthScale) {
   std::vector<Vec2> drops;
   for (const b2Body* b = world.GetBodyList(); b; b = b->GetNext()) {
     const b2Fixture* f = b->GetFixtureList();
     if (b->GetType() != b2_dynamicBody || !f || f->GetNext() || f->GetType() != b2Shape::e_circle ||
-        f->GetShape()->m_radius != w.radius)
+        f->GetShape()->m_radius != w.radius * lengthScale)
       continue;
-    drops.push_back({b->GetPosition().x, b->GetPosition().y});
+    drops.push_back({b->GetPosition().x / lengthScale, b->GetPosition().y / lengthScale});
   }
   return drops;
 }

@@ -19,7 +19,8 @@ struct PileCheck {
 
 PileCheck CheckPile(const std::vector<Vec2>& drops, const PourWorld& w);
 
-// The drops of a bare or engine world: its dynamic bodies made of one circle of the drop's radius.
-std::vector<Vec2> DropsOf(const b2World& world, const PourWorld& w);
+// The drops of a bare or engine world: its dynamic bodies made of one circle of the drop's radius,
+// in the world's units for a world built `lengthScale` times larger in Box2D (bare_pour.h).
+std::vector<Vec2> DropsOf(const b2World& world, const PourWorld& w, float lengthScale = 1);
 
 }  // namespace pourly::kit

@@ -100,8 +100,8 @@ b2Sweep ContinuousSweep::SweepOf(const b2Body& body, float dt, const Start* star
 namespace {
 
 // A drop before a drawn line: far lighter, and small enough to be pushed aside.
-bool PushedAside(const b2Body& light, const b2Body& heavy) {
-  return light.GetMass() * kLighter < heavy.GetMass() && BodyReach(light) <= kSmall;
+bool PushedAside(const b2Body& light, const b2Body& heavy, float small) {
+  return light.GetMass() * kLighter < heavy.GetMass() && BodyReach(light) <= small;
 }
 
 // How far in from its surface a shape's centre lies at least: half a box's thinner side, a
@@ -173,9 +173,9 @@ float FixtureReach(const b2Fixture& f, int child, b2Vec2 centre) {
 // together, where the heavy one keeps nearly all its motion and pushes the light one on; putting
 // the heavy one back for it instead stops a drawn line against every drop it meets, and each stop
 // undoes what the solver did for the line's other contacts. So the light one is left to the solver.
-bool SweptPair(const b2Body& mover, const b2Body& other) {
+bool SweptPair(const b2Body& mover, const b2Body& other, float small) {
   if (other.GetType() != b2_dynamicBody) return true;
-  return (mover.IsBullet() || other.IsBullet()) && !PushedAside(other, mover);
+  return (mover.IsBullet() || other.IsBullet()) && !PushedAside(other, mover, small);
 }
 
 }  // namespace
@@ -233,7 +233,7 @@ ContinuousSweep::Hit ContinuousSweep::FirstTouch(const Mover& m, float dt) const
   Hit hit;
   for (const b2ContactEdge* e = mover.GetContactList(); e; e = e->next) {
     const b2Body& other = *e->other;
-    if (&other == m.caughtOn || !SweptPair(mover, other)) continue;
+    if (&other == m.caughtOn || !SweptPair(mover, other, kSmall * scale_)) continue;
     const Sides sides = SidesOf(*e->contact, mover);
     if (!sides.solid) continue;
     const b2Fixture &f = *sides.mine, &theirs = *sides.theirs;
@@ -261,7 +261,7 @@ ContinuousSweep::Hit ContinuousSweep::FirstTouch(const Mover& m, float dt) const
     // handled, unless the other has since been put back (a plank stopped by the floor under
     // the line that pushed it) and the two now go into each other.
     if (out.t == 0 &&
-        (!WasPutBack(other) || Approach(f, i, mine, theirs, j, sweepB) <= kSweepDistance))
+        (!WasPutBack(other) || Approach(f, i, mine, theirs, j, sweepB) <= kSweepDistance * scale_))
       continue;
     hit = {out.t, &f, &theirs, i, j, mine, sweepB};
   }
@@ -389,7 +389,8 @@ void ContinuousSweep::PressOut(b2Body& bullet, bool fromStaticOnly) {
       const b2Fixture& b = *c.GetFixtureB();
       // A squeezed body may have gone in during the step, before its contact touched.
       if (!c.IsEnabled() || (!fromStaticOnly && !c.IsTouching()) || a.IsSensor() || b.IsSensor() ||
-          !(fromStaticOnly ? e->other->GetType() == b2_staticBody : SweptPair(bullet, *e->other)))
+          !(fromStaticOnly ? e->other->GetType() == b2_staticBody
+                           : SweptPair(bullet, *e->other, kSmall * scale_)))
         continue;
       const b2Transform& xfA = a.GetBody()->GetTransform();
       const b2Transform& xfB = b.GetBody()->GetTransform();
@@ -400,7 +401,7 @@ void ContinuousSweep::PressOut(b2Body& bullet, bool fromStaticOnly) {
       wm.Initialize(&m, xfA, a.GetShape()->m_radius, xfB, b.GetShape()->m_radius);
       const float side = a.GetBody() == &bullet ? -1.0f : 1.0f;  // the normal runs from A to B
       for (int k = 0; k < m.pointCount; ++k) {
-        if (wm.separations[k] >= -kPressed) continue;
+        if (wm.separations[k] >= -kPressed * scale_) continue;
         const float correction = b2Clamp(b2_toiBaumgarte * (wm.separations[k] + b2_linearSlop),
                                          -b2_maxLinearCorrection, 0.0f);
         const b2Vec2 r = wm.points[k] - bullet.GetWorldCenter();
@@ -429,7 +430,7 @@ void ContinuousSweep::AddPushed(float dt) {
     if (k->GetType() != b2_kinematicBody) continue;
     const float travel =
         dt * (k->GetLinearVelocity().Length() + std::fabs(k->GetAngularVelocity()) * BodyReach(*k));
-    if (travel <= kSweepDistance) continue;
+    if (travel <= kSweepDistance * scale_) continue;
     for (const b2ContactEdge* e = k->GetContactList(); e; e = e->next)
       if (e->other->GetType() == b2_dynamicBody) pushed_.push_back(e->other);
   }
@@ -464,7 +465,7 @@ void ContinuousSweep::End(float dt) {
     Mover m{&s};
     if (turn > 0) m.reach = BodyReach(b);
     const float travel = (b.GetWorldCenter() - s.centre).Length() + turn * m.reach;
-    if (travel > kSweepDistance && BoundsOf(b, m.bounds)) movers_.push_back(m);
+    if (travel > kSweepDistance * scale_ && BoundsOf(b, m.bounds)) movers_.push_back(m);
   }
   AddPushed(dt);
   swept_ = static_cast<int>(movers_.size());
@@ -509,7 +510,9 @@ void ContinuousSweep::FreeSqueezed() {
     const bool driven = pusher->GetType() == b2_kinematicBody;
     for (b2ContactEdge* e = pusher->GetContactList(); e; e = e->next) {
       b2Body& other = *e->other;
-      if (other.GetType() != b2_dynamicBody || (!driven && !PushedAside(other, *pusher))) continue;
+      if (other.GetType() != b2_dynamicBody ||
+          (!driven && !PushedAside(other, *pusher, kSmall * scale_)))
+        continue;
       PressOut(other, true);
     }
   }

@@ -45,6 +45,10 @@ float BodyReach(const b2Body& body);
 
 class ContinuousSweep {
  public:
+  // Box2D's lengths per unit of the numbers above, for a world built at another scale than
+  // the game's (its own slops and margins stay Box2D's).
+  explicit ContinuousSweep(float lengthScale = 1) : scale_(lengthScale) {}
+
   // Before b2World::Step: where each awake dynamic body starts.
   void Begin(b2World& world);
   // After it: bodies that went into something are put back at the first touch.
@@ -99,6 +103,7 @@ class ContinuousSweep {
   std::vector<b2AABB> putBack_;
   int swept_ = 0, caught_ = 0, pressedOut_ = 0;
   float dt_ = 0;  // of the last step
+  float scale_ = 1;
 };
 
 }  // namespace pourly
