@@ -333,6 +333,8 @@ void BM_FluidPile(benchmark::State& state) {
   PileSum pile;
   for (auto _ : state) {
     Engine engine(kit::GameOptions());
+    SetUpEngine(engine);
+    AddGameSystems(engine);
     kit::Load(engine,
               {kit::Object("Floor").At({0, -0.5f}).With(kit::Box({32, 1})),
                kit::Object("Left").At({-16.4f, 10}).With(kit::Box({0.8f, 22})),
