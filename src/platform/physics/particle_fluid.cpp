@@ -175,14 +175,16 @@ void ParticleFluid::Step(b2World& world, float dt, Vec2 gravity, const Collision
   // in a later sub-step, meet nothing there and fall through.
   const Vec2 travel{fastest * dt, fastest * dt};
   shapes_.Gather(world, lo - travel, hi + travel, maxRadius_ + fastest * h + kTouchSlop);
-  // No drop leaves the step faster than the fastest drop came in, with twice the fastest body
-  // (what a bounce off it gives) on top: pushes between drops hand on speed, they make none.
+  // No drop leaves the step faster than the fastest drop came in, or than twice the fastest
+  // body (what a bounce off it gives): pushes between drops hand on speed, they make none. The
+  // two are not added up: a drop a body threw would raise the next step's bound by as much, and
+  // a body that keeps churning its drops would throw them faster at every step.
   float fastestBody = 0;
   for (const ParticleShapes::Body& b : shapes_.bodies())
     fastestBody =
         std::max(fastestBody, b.body->GetLinearVelocity().Length() +
                                   std::fabs(b.body->GetAngularVelocity()) * BodyReach(*b.body));
-  const float fastestOut = std::min(fastest + 2 * fastestBody + kPushSlack, kMaxSpeed);
+  const float fastestOut = std::min(std::max(fastest, 2 * fastestBody) + kPushSlack, kMaxSpeed);
   const auto rows = LayerRows(matrix);
   pushedAt_.assign(n, kNotPushed);
   for (int s = 0; s < steps; ++s) {
