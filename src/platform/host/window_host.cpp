@@ -101,8 +101,10 @@ class WindowRun {
     display_->OutputSize(w, h);
     // The game's screen takes the window's shape, as a phone's does when it turns, and the
     // layout follows it. A replay's positions belong to the screen it was made on, and a
-    // recording keeps one screen, so those keep theirs, shown as large as fits.
-    if (!options_.replay && !options_.record && w > 0 && h > 0) {
+    // recording keeps one screen, so those keep theirs, shown as large as fits; once a replay
+    // is over the play is live, on the window's shape (but for a screenshot of the replay).
+    const bool replayOver = frame_ >= replay_.frames.size() && !options_.screenshot;
+    if ((!options_.replay || replayOver) && !options_.record && w > 0 && h > 0) {
       screenW_ = w;
       screenH_ = h;
       live_.screenWidth = w;
@@ -121,6 +123,10 @@ class WindowRun {
     {
       Events();
       bool replaying = frame_ < replay_.frames.size();
+      if (options_.replay && frame_ == replay_.frames.size() && frame_ > 0) {
+        UpdateView();
+        drawer_->sprites().Clear();
+      }
       engine.input() = live_;
       if (replaying) {
         replay_.Apply(frame_, engine.input());

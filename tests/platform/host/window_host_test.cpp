@@ -132,6 +132,37 @@ TEST_F(WindowHostTest, RecordingAReplayedRunGivesTheReplayBack) {
   EXPECT_EQ(Replay::Load(recordFile).ToJson(), script.ToJson());
 }
 
+// A replay plays on the screen it was made on; the live play after it is on the window's
+// shape (a page turned sideways meanwhile lays out sideways once the replay is over).
+TEST_F(WindowHostTest, AfterAReplayTheScreenIsTheWindows) {
+  Replay script;
+  script.width = 1080;
+  script.height = 1920;
+  script.frames.resize(3);
+  auto replayFile = Temp("short.json");
+  script.Save(replayFile);
+  auto o = Options();
+  o.replay = replayFile;
+  o.width = 960;
+  o.height = 540;
+  GameHooks hooks = PourlyGameHooks();
+  WindowHostRun run(o, hooks, out, err);
+  ASSERT_EQ(run.Begin(), 0) << err.str();
+  for (int frame = 0; frame < 5; ++frame) {
+    SCOPED_TRACE(frame);
+    ASSERT_TRUE(run.Frame());
+    const InputState& input = run.engine().input();
+    if (frame < 3) {
+      EXPECT_EQ(input.screenWidth, 1080);
+      EXPECT_EQ(input.screenHeight, 1920);
+    } else {
+      EXPECT_EQ(input.screenWidth, 960);
+      EXPECT_EQ(input.screenHeight, 540);
+    }
+  }
+  run.Finish();
+}
+
 TEST_F(WindowHostTest, BadInputAndUnwritableFilesGiveExitCodes) {
   auto bad = Temp("bad.json");
   std::ofstream(bad) << R"({"frames": [{"x": "left"}]})";
