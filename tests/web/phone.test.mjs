@@ -175,11 +175,42 @@ test("the name is typed through a real input over the game's field, and Enter se
   const { page } = browser;
   // The win opened level 2 above an empty list: the name entry comes once the ad is over.
   const field = await page.waitFor("the name field", "Module.pourly.textField && JSON.stringify(Module.pourly.textField)", 30000).then(JSON.parse);
+  // A replay keeps the screen it was made on: the page's own shape counts once it is over.
+  await page.waitFor("the replay's end", `Module.pourly.frames > ${replayFrames + 5}`, 60000);
   await page.screenshot(path.join(shots, "phone-name-entry.png"));
-  const box = await page.eval(`JSON.stringify(document.getElementById("text-field").getBoundingClientRect())`).then(JSON.parse);
+  const inputBox = () => page.eval(`JSON.stringify(document.getElementById("text-field").getBoundingClientRect())`).then(JSON.parse);
+  // Sideways the panel's close button stays beside the panel, the same way round as upright
+  // and no further than the panel has grown, and the input still lies over the field.
+  const upright = await controls(page);
+  assertOwnTargets(upright, "the name entry");
+  const part = (shown, name) => {
+    const key = Object.keys(shown).find((n) => n.endsWith(`/NameEntry/${name}`));
+    assert.ok(key, `no ${name} among ${Object.keys(shown)}`);
+    return shown[key];
+  };
+  await page.phone({ landscape: true });
+  await page.waitFor("the page turned", "innerWidth === 844");
+  const turned = await controls(page);
+  await page.screenshot(path.join(shots, "phone-landscape-name-entry.png"));
+  const offset = (shown) => ({ x: middle(part(shown, "Close")).x - middle(part(shown, "Submit")).x,
+    y: middle(part(shown, "Close")).y - middle(part(shown, "Submit")).y });
+  const was = offset(upright), now = offset(turned);
+  const grew = part(turned, "Field").h / part(upright, "Field").h;
+  assert.ok(Math.sign(now.x) === Math.sign(was.x) && Math.sign(now.y) === Math.sign(was.y) &&
+    Math.hypot(now.x, now.y) <= Math.hypot(was.x, was.y) * grew + 10,
+    `the close button is ${JSON.stringify(now)} from Submit sideways, ${JSON.stringify(was)} upright`);
+  const over = (shown) => `(() => {
+    const r = document.getElementById("text-field").getBoundingClientRect();
+    return Math.abs(r.x + r.width / 2 - ${middle(part(shown, "Field")).x}) < 2 &&
+      Math.abs(r.y + r.height / 2 - ${middle(part(shown, "Field")).y}) < 2;
+  })()`;
+  await page.waitFor("the input over the field sideways", over(turned));
+  await page.phone({ landscape: false });
+  await page.waitFor("the page upright", "innerWidth === 390");
+  await page.waitFor("the input back over the field", over(upright));
+  const box = await inputBox();
   assert.ok(box.height >= 44, `the name field is ${box.height} CSS px high`);
   assert.equal(field.text, "", "no name saved yet");
-  await page.waitFor("the replay's end", `Module.pourly.frames > ${replayFrames + 5}`, 60000);
   await page.tap(box.x + box.width / 2, box.y + box.height / 2);
   await page.waitFor("the input focused", "document.activeElement && document.activeElement.id === 'text-field'");
   await page.waitFor("the field selected", "Module.pourly.textField.focused");
@@ -208,15 +239,36 @@ test("the name is typed through a real input over the game's field, and Enter se
   assert.ok(browser.serverLines.some((l) => /POST \/video_games\/.* 200/.test(l)), "no upload reached the server");
 });
 
-test("controls take a fingertip: a tap just beside the pause button pauses", async () => {
+// Every control a press reaches has a fingertip's square of its own: its rectangle grown to
+// 44 CSS px about its middle (as the hit test grows a small one) overlaps no other's.
+function assertOwnTargets(shown, where) {
+  const grown = Object.entries(shown).map(([name, c]) => {
+    const w = Math.max(c.w, 44), h = Math.max(c.h, 44);
+    return [name, { x: c.x + c.w / 2 - w / 2, y: c.y + c.h / 2 - h / 2, w, h }];
+  });
+  for (const [i, [a, ra]] of grown.entries()) {
+    for (const [b, rb] of grown.slice(i + 1)) {
+      const apart = ra.x + ra.w <= rb.x || rb.x + rb.w <= ra.x || ra.y + ra.h <= rb.y || rb.y + rb.h <= ra.y;
+      assert.ok(apart, `${where}: the fingertip targets of ${a} and ${b} overlap`);
+    }
+  }
+}
+
+test("controls take a fingertip: each its own at 390x844, and a tap just beside the pause button pauses", async () => {
   const { page, base } = browser;
+  for (const [url, where] of [["?scene=LevelMenu", "the level select"], ["", "the menu"]]) {
+    await page.open(`${base}/pourly.html${url}`, 20);
+    assertOwnTargets(await controls(page), where);
+  }
   await page.open(`${base}/pourly.html?scene=1`, 20);
   assert.equal((await page.state()).summary.paused, false);
-  // The pause button is 100 reference pixels (36 CSS px) wide; 20 px left of its centre lies
-  // outside it and on nothing else.
-  const pause = portraitPoint(340, 875);
-  await page.tap(pause.x - 20, pause.y);
+  assertOwnTargets(await controls(page), "the level");
+  // 20 px right of the pause button's centre, towards the hint: outside the drawn button and
+  // nearer it than the hint.
+  const pause = portraitPoint(320, 875);
+  await page.tap(pause.x + 20, pause.y);
   await page.waitFor("the pause panel", "Module.pourly.summary.paused === true", 10000);
+  assertOwnTargets(await controls(page), "the pause panel");
   await page.screenshot(path.join(shots, "phone-paused.png"));
 });
 
@@ -429,19 +481,20 @@ test("a new build replaces the installed one whole, with the loading bar while i
   await browser.stopServer();
   await browser.startServer({ files: next.dir });
   try {
-    // A slow line, so the bar is seen filling: about 4 Mbit/s.
-    await page.send("Network.emulateNetworkConditions", { offline: false, latency: 40, downloadThroughput: 500e3, uploadThroughput: 500e3 });
+    // The bar's widths as the page sets them: the service worker fetches past the page's
+    // network emulation, so a slow line alone does not keep the bar in sight long enough to poll.
+    const { identifier } = await page.send("Page.addScriptToEvaluateOnNewDocument", { source: `
+      window.barWidths = [];
+      new MutationObserver((changes) => {
+        for (const c of changes) if (c.target.classList.contains("fill")) barWidths.push(parseFloat(c.target.style.width));
+      }).observe(document, { subtree: true, attributes: true, attributeFilter: ["style"] });` });
     await page.eval("Module.pourly = null, 0");
     await page.send("Page.navigate", { url: `${base}/pourly.html` });
-    const filling = await until("the loading bar filling", () => page.eval(`(() => {
-      const l = document.getElementById("loading"), f = l && l.querySelector(".fill");
-      const w = f ? parseFloat(f.style.width) : 0;
-      return l && getComputedStyle(l).display !== "none" && w > 0 && w < 100 && w;
-    })()`).catch(() => false), 60000);
-    assert.ok(filling > 0);
-    await page.send("Network.emulateNetworkConditions", { offline: false, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
     await page.waitFor("the first frame", "window.Module && Module.pourly && Module.pourly.frames >= 5", 60000);
+    await page.send("Page.removeScriptToEvaluateOnNewDocument", { identifier });
     assert.equal(await page.eval(`getComputedStyle(document.getElementById("loading")).display`), "none");
+    const widths = await page.eval("JSON.stringify(window.barWidths)").then(JSON.parse);
+    assert.ok(widths.some((w) => w > 0 && w < 100) && Math.max(...widths) === 100, `the bar went ${widths}`);
     const scripts = await page.eval(`JSON.stringify(performance.getEntriesByType("resource").map((e) => e.name))`).then(JSON.parse);
     for (const kind of ["js", "wasm"]) {
       assert.ok(scripts.some((u) => u.endsWith("/" + next.files[kind].name)), `the page did not load the new ${kind}`);
@@ -460,7 +513,6 @@ test("a new build replaces the installed one whole, with the loading bar while i
       assert.ok(!cached.some((u) => u.endsWith("/" + old[kind].name)), `the old ${kind} is still cached`);
     }
   } finally {
-    await page.send("Network.emulateNetworkConditions", { offline: false, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
     await browser.stopServer();
     await browser.startServer();
   }

@@ -25,7 +25,7 @@ class UiLayoutTest : public testing::UiTest {
     reload = AddButton(*hud, "Reload", {-320, 875}, {120, 120}, Counter());
     hint = AddButton(*hud, "Hint", {455, 875}, {120, 120}, Counter());
     Canvas* pauseCanvas = MakeCanvas(0, "PauseButton");
-    pause = AddButton(*pauseCanvas, "Pause", {340, 875}, {100, 100}, Counter());
+    pause = AddButton(*pauseCanvas, "Pause", {320, 875}, {120, 120}, Counter());
     pen = Add<Slider>(*hud, "PenCapacity", {-10, 765}, {440, 34});
     Canvas* notes = MakeCanvas(2, "InkNote");
     note = Add<Image>(*notes, "Note", {0, 560}, {760, 96});
