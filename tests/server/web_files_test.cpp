@@ -7,6 +7,8 @@
 #include <map>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "server/server_flags.h"
 #include "server_fixture.h"
@@ -117,8 +119,14 @@ TEST_F(WebFilesTest, ServesTheBuildWithItsTypesAndCors) {
     EXPECT_EQ(res->body, body) << path;
     EXPECT_EQ(res->get_header_value("Access-Control-Allow-Origin"), "*") << path;
   }
-  EXPECT_EQ(WebContentType("pourly.js"), "text/javascript");
-  EXPECT_EQ(WebContentType("pourly.data"), "application/octet-stream");
+  // What an installable page needs of its worker, manifest and icons.
+  for (const auto& [file, type] : std::vector<std::pair<std::string, std::string>>{
+           {"pourly.js", "text/javascript"},
+           {"sw.js", "text/javascript"},
+           {"pourly.webmanifest", "application/manifest+json"},
+           {"icons/pourly-192.png", "image/png"},
+           {"pourly.data", "application/octet-stream"}})
+    EXPECT_EQ(WebContentType(file), type) << file;
   for (const char* path : {"/../secret.txt", "/%2e%2e/secret.txt", "/out/secret.txt", "/nope"}) {
     auto res = client_->Get(path);
     ASSERT_TRUE(res) << path;
