@@ -16,8 +16,8 @@ int PinLevelApart(const std::string& level, const std::filesystem::path& assets)
   std::error_code error;
   const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
   if (error) return -1;
-  std::vector<std::string> args = {self.string(), "--pin-levels", "--scene", level, "--assets",
-                                   assets.string()};
+  std::vector<std::string> args = {self.string(), "--pin-levels", "--scene",
+                                   level,         "--assets",     assets.string()};
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);

@@ -4,6 +4,8 @@
 
 namespace pourly {
 
-int PinLevelApart(const std::string&, const std::filesystem::path&) { return -1; }
+int PinLevelApart(const std::string&, const std::filesystem::path&) {
+  return -1;
+}
 
 }  // namespace pourly
