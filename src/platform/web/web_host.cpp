@@ -11,9 +11,9 @@
 #include "platform/core/summary.h"
 #include "platform/host/window_host.h"
 #include "platform/store/player_prefs.h"
-#include "platform/web/idb_sync.h"
-#include "platform/web/web_controls.h"
-#include "platform/web/web_text_field.h"
+#include "platform/web/internal/idb_sync.h"
+#include "platform/web/internal/web_controls.h"
+#include "platform/web/internal/web_text_field.h"
 
 namespace pourly {
 namespace {

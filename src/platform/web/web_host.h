@@ -9,7 +9,7 @@
 //   summary      the game's fields of the headless summary line, a few times a second
 //   synced       writes of the store to IndexedDB finished
 //   ended        the run is over, with its exit code in exitCode
-//   textField    the text field a tap may type into (web_text_field.h)
+//   textField    the text field a tap may type into (internal/web_text_field.h)
 // and calls Module.pourly.beforeFrame and afterFrame around each frame when the page sets them
 // (web/loader.js). A hidden page pauses the game (OnApplicationPause) and writes the store.
 // and read a stored value with Module.ccall("pourly_store_int", "number", ["string"], [key]).

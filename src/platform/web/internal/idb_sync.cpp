@@ -1,4 +1,4 @@
-#include "platform/web/idb_sync.h"
+#include "platform/web/internal/idb_sync.h"
 
 #include <emscripten.h>
 

@@ -1,4 +1,4 @@
-#include "platform/web/web_controls.h"
+#include "platform/web/internal/web_controls.h"
 
 #include <emscripten.h>
 

@@ -1,4 +1,4 @@
-#include "platform/web/web_text_field.h"
+#include "platform/web/internal/web_text_field.h"
 
 #include <SDL2/SDL.h>
 #include <emscripten.h>
