@@ -182,8 +182,10 @@ def moving_flame():
     ramp = [(-3.0, 0.95), (2.1, -0.95)]
     L.add(lk.glass(3.68),
           lk.tap(-2.7, 3.8),
-          lk.plank("Rail", -1.0, -1.95, 4.8, thickness=0.2),
-          lk.heat(-1.0, -1.35, name="Flame", behaviours=[lk.movement([1.9, 0], [1.3, 0])]),
+          # The flame clears its rail by 0.15 and Peg Right by 0.4: a line that falls between
+          # them lies there or slips through instead of being pinched into the moving flame.
+          lk.plank("Rail", -1.0, -2.55, 4.8, thickness=0.2),
+          lk.heat(-1.0, -1.85, name="Flame", behaviours=[lk.movement([1.9, 0], [1.3, 0])]),
           post_behind("Post", ramp[0], 1.4, -1),
           lk.peg("Peg Left", *lk.under(*ramp, -2.3, gap=PEG_GAP)),
           lk.peg("Peg Right", *lk.under(*ramp, 1.3, gap=PEG_GAP)))
